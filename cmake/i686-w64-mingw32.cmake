@@ -1,0 +1,22 @@
+# Cross build for 32-bit Windows with the posix thread model of mingw-w64.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
+
+set(QORV_DEPS "$ENV{QORV_DEPS}" CACHE PATH "Prefix of the i686 third-party libraries")
+if(NOT QORV_DEPS)
+  set(QORV_DEPS "$ENV{HOME}/.cache/qorv/i686" CACHE PATH "" FORCE)
+endif()
+set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32 ${QORV_DEPS})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(QORV_WINE wine)
+if(QORV_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QORV_WINE})
+endif()

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# scripts/build.sh native|win32 [cmake --build args...]: configure once and build.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+kind=$1; shift
+dir="$QORV_ROOT/build/$kind"
+args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "$kind" = win32 ]; then
+  args+=(-DCMAKE_TOOLCHAIN_FILE="$QORV_ROOT/cmake/i686-w64-mingw32.cmake")
+fi
+[ -f "$dir/build.ninja" ] || cmake -S "$QORV_ROOT" -B "$dir" "${args[@]}" >/dev/null
+cmake --build "$dir" "$@"

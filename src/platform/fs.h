@@ -1,0 +1,37 @@
+// Files and folders by code page 932 path. The win32 backend converts paths to UTF-16
+// with code page 932; the POSIX backend to UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct DirEntry {
+  std::string Name;  // code page 932, no folder part
+  int64_t Size = 0;
+  bool IsDirectory = false;
+};
+
+bool FileExists(const std::string& path);       // a file, not a folder
+bool DirectoryExists(const std::string& path);  // a folder
+// -1 when the file does not exist.
+int64_t GetFileSize(const std::string& path);
+
+// Entries of a folder, without "." and ".."; nullopt when the folder cannot be read.
+std::optional<std::vector<DirEntry>> ListDirectory(const std::string& folder);
+
+bool CreateDir(const std::string& path);        // one level
+bool ForceDirectories(const std::string& path); // every missing level
+bool RemoveDir(const std::string& path);        // an empty folder
+bool RenameFile(const std::string& from, const std::string& to);  // fails when `to` exists
+bool DeleteFile(const std::string& path);
+
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// Replaces the file; the old content survives a failed write (temporary + rename).
+bool WriteWholeFile(const std::string& path, std::string_view data);
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// Shell operations on code page 932 paths.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Moves a file, replacing a file of the same name at the target.
+bool ShellMoveFile(const std::string& from, const std::string& to);
+bool ShellDeleteFile(const std::string& path);
+// Opens a file with its default program; false when nothing could be started.
+bool ShellOpenFile(const std::string& path);
+
+}  // namespace platform

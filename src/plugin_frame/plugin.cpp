@@ -1,0 +1,74 @@
+#include "plugin_frame/plugin.h"
+
+#include <vector>
+
+#include "platform/path.h"
+#include "platform/text.h"
+
+namespace plugin_frame {
+
+void OnProcessAttach(HINSTANCE instance, ModuleInfo& module) {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(instance, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  module.Path = platform::Utf16ToCp932(std::u16string_view(reinterpret_cast<char16_t*>(path), n));
+  LoadVersionInfo(module.Path, module.Version);
+  module.Folder = platform::ExtractFilePath(module.Path);
+}
+
+bool HostLink::Acquire(int32_t host_object) {
+  auto* object = reinterpret_cast<hostabi::IHostService*>(static_cast<intptr_t>(host_object));
+  if (object == nullptr || object->vtbl == nullptr) return false;
+  void* out = nullptr;
+  if (object->vtbl->QueryInterface(object, &hostabi::IID_IHostService, &out) != 0 ||
+      out == nullptr)
+    return false;
+  service_ = static_cast<hostabi::IHostService*>(out);
+  return true;
+}
+
+void HostLink::Release() {
+  if (service_ == nullptr) return;
+  service_->vtbl->Release(service_);
+  service_ = nullptr;
+}
+
+void HostLink::WriteLog(const std::string& text) const {
+  if (service_) service_->vtbl->WriteLog(service_, text.c_str(), 0);
+}
+
+void HostLink::RegisterHandler(int32_t plugin, int32_t event, hostabi::Handler handler,
+                               int32_t index, int32_t flag) const {
+  if (service_) service_->vtbl->RegisterHandler(service_, plugin, event, handler, index, flag);
+}
+
+void HostLink::UnregisterHandler(int32_t plugin, int32_t event, hostabi::Handler handler,
+                                 int32_t index) const {
+  if (service_) service_->vtbl->UnregisterHandler(service_, plugin, event, handler, index);
+}
+
+void HostLink::RegisterSettingsEntry(int32_t plugin, const hostabi::SettingsEntry* entry) const {
+  if (service_) service_->vtbl->RegisterSettingsEntry(service_, plugin, 0, entry, 18);
+}
+
+void HostLink::UnregisterSettingsEntry(int32_t plugin) const {
+  if (service_) service_->vtbl->UnregisterSettingsEntry(service_, plugin, 0);
+}
+
+HWND HostLink::MainWindow() const {
+  uint32_t hwnd = 0;
+  if (!service_ || service_->vtbl->GetMainWindow(service_, &hwnd) != 0) return nullptr;
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(hwnd));
+}
+
+bool HostLink::Query(int32_t code, const std::string& text, std::string& answer,
+                     int32_t capacity) const {
+  if (!service_ || capacity <= 0) return false;
+  std::vector<char> buffer(static_cast<std::size_t>(capacity) + 1, '\0');
+  if (service_->vtbl->Query(service_, code, text.c_str(), buffer.data(), capacity) != 0)
+    return false;
+  answer.assign(buffer.data());
+  return true;
+}
+
+}  // namespace plugin_frame

@@ -1,0 +1,64 @@
+// The frame of every plug-in library: its module, its link to the host, and the guard
+// that keeps exceptions from crossing into the host. Win32 build only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "plugin_frame/hostabi.h"
+#include "plugin_frame/plugincommon.h"
+
+namespace plugin_frame {
+
+// What the library knows about itself from the moment it is loaded.
+struct ModuleInfo {
+  std::string Path;    // full file name, code page 932; empty when it could not be read
+  std::string Folder;  // Path up to and including the last delimiter
+  TVersionInfo Version;
+};
+
+// Library entry on process attach: reads the module path and version block. Call from
+// DllMain; the plug-in then sets its settings to their defaults.
+void OnProcessAttach(HINSTANCE instance, ModuleInfo& module);
+
+// The plug-in's link to the host service, from QorvPlugin_Initialize to
+// QorvPlugin_Uninitialize. Every call is a no-op while no interface is held.
+class HostLink {
+ public:
+  // Asks the host object (slot 0) for IHostService; false when refused.
+  bool Acquire(int32_t host_object);
+  void Release();
+  bool Held() const { return service_ != nullptr; }
+
+  void WriteLog(const std::string& text) const;
+  void RegisterHandler(int32_t plugin, int32_t event, hostabi::Handler handler, int32_t index,
+                       int32_t flag) const;
+  void UnregisterHandler(int32_t plugin, int32_t event, hostabi::Handler handler,
+                         int32_t index) const;
+  // The entry record must outlive the registration.
+  void RegisterSettingsEntry(int32_t plugin, const hostabi::SettingsEntry* entry) const;
+  void UnregisterSettingsEntry(int32_t plugin) const;
+  // The host's main window, or null when the host does not give one.
+  HWND MainWindow() const;
+  // Asks the host; the answer is zero-terminated within capacity. False when unanswered.
+  bool Query(int32_t code, const std::string& text, std::string& answer,
+             int32_t capacity = 260) const;
+
+ private:
+  hostabi::IHostService* service_ = nullptr;
+};
+
+// Runs body and returns its result; any exception becomes fallback, since nothing may
+// unwind into the host.
+template <class Body>
+int32_t Guarded(int32_t fallback, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+}  // namespace plugin_frame

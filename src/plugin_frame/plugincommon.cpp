@@ -1,0 +1,100 @@
+#include "plugin_frame/plugincommon.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fs.h"
+#include "platform/ini.h"
+#include "platform/path.h"
+#include "platform/text.h"
+
+std::string FormatVersionText(const FixedVersion& v) {
+  const char* suffix = v.FileFlags == 1 ? "[beta]" : v.FileFlags == 2 ? "[alpha]" : "";
+  char text[96];
+  std::snprintf(text, sizeof text, "%d.%d.%d Build %d %s", int(v.FileVersionMS >> 16),
+                int(v.FileVersionMS & 0xFFFF), int(v.FileVersionLS >> 16),
+                int(v.FileVersionLS & 0xFFFF), suffix);
+  return text;
+}
+
+std::string StartupLogLine(const TVersionInfo& info) {
+  return info.Text[TVersionInfo::ProductName] + " " + info.Text[TVersionInfo::LegalCopyright];
+}
+
+bool CopyToHostBuffer(std::string_view text, char* buffer, int32_t capacity) {
+  if (text.empty() || capacity <= 0 || buffer == nullptr) return false;
+  std::size_t n = text.size();
+  const auto cap = static_cast<std::size_t>(capacity);
+  if (n > cap) n = platform::IsLeadByte(static_cast<unsigned char>(text[cap - 1])) &&
+                           !platform::IsTrailByteAt(text, cap - 1)
+                       ? cap - 1
+                       : cap;
+  std::memcpy(buffer, text.data(), n);
+  return true;
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string ExtractSeriesName(std::string_view name, std::string_view delimiters,
+                              int max_suffix) {
+  // Only the extension of the file name itself counts, not a dot in a folder name.
+  std::string s(name);
+  const std::string ext = platform::ExtractFileExt(s);
+  s = platform::Trim(std::string_view(s).substr(0, s.size() - ext.size()));
+  if (s.empty()) return "";
+
+  // A trail byte may equal "[", "]", "_" or "~" but is never a delimiter: taking it for
+  // one would cut a double-byte character in half. Digits are never trail bytes.
+  auto is_stop = [&](std::size_t i) {
+    const char c = s[i];
+    return IsDigit(c) ||
+           (delimiters.find(c) != std::string_view::npos && !platform::IsTrailByteAt(s, i));
+  };
+  // s[n - 1] is the last byte kept.
+  std::size_t n = s.size();
+  if (!is_stop(n - 1)) {
+    std::size_t k = 0;
+    const std::size_t limit = max_suffix > 0 ? std::size_t(max_suffix) : 0;
+    while (k < n && !is_stop(n - 1 - k) && k < limit) ++k;
+    if (k < limit && k != n) n -= k;
+  }
+  while (n > 0 && is_stop(n - 1)) --n;
+  if (n > 0) return platform::Trim(std::string_view(s).substr(0, n));
+  if (delimiters.empty()) return "";
+  return ExtractSeriesName(s, "", max_suffix);
+}
+
+void MoveIniSection(const std::string& file_name, const std::string& old_folder,
+                    const std::string& new_folder, const std::string& section) {
+  const std::string old_path = platform::IncludeTrailingPathDelimiter(old_folder) + file_name;
+  const std::string new_path = platform::IncludeTrailingPathDelimiter(new_folder) + file_name;
+  if (!platform::FileExists(old_path)) return;
+
+  if (section.empty()) {
+    // Copy first and delete only what was copied, so a failed copy loses nothing.
+    auto data = platform::ReadWholeFile(old_path);
+    if (data && platform::WriteWholeFile(new_path, *data)) platform::DeleteFile(old_path);
+    return;
+  }
+
+  platform::IniImage old_ini(old_path);
+  if (!old_ini.Load()) return;
+  const auto keys = old_ini.ReadSection(section);
+  if (keys.empty()) return;
+  platform::IniImage new_ini(new_path);
+  if (!new_ini.Load()) return;
+  for (const auto& key : keys) new_ini.WriteString(section, key, old_ini.ReadString(section, key, ""));
+  // The old section goes only once the new file holds it.
+  if (!new_ini.Save()) return;
+  old_ini.EraseSection(section);
+  old_ini.Save();
+}
+
+AboutTexts MakeAboutTexts(const TVersionInfo& info) {
+  return {info.Text[TVersionInfo::ProductName], "for Qorv", "v" + info.Text[TVersionInfo::Version],
+          info.Text[TVersionInfo::LegalCopyright]};
+}

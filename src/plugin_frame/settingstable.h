@@ -1,0 +1,69 @@
+// A plug-in's settings as data: one row per key gives its name, the field it fills, the
+// value at start and the value used when the file lacks the key. Defaults, load and save
+// share this one table, and its order is the order in which keys are written.
+#pragma once
+
+#include <span>
+#include <string>
+#include <variant>
+
+#include "platform/ini.h"
+
+template <class Settings>
+struct SettingKey {
+  using Field = std::variant<bool Settings::*, int Settings::*, std::string Settings::*>;
+  using Value = std::variant<bool, int, const char*>;
+
+  const char* Name;
+  Field Target;
+  Value Start;        // the value before any file is read
+  Value FileDefault;  // the value when the file lacks the key
+};
+
+template <class Settings>
+void SetDefaults(Settings& s, std::span<const SettingKey<Settings>> table) {
+  for (const auto& key : table)
+    std::visit(
+        [&](auto field) {
+          using T = std::remove_reference_t<decltype(s.*field)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            s.*field = std::get<const char*>(key.Start);
+          else
+            s.*field = std::get<T>(key.Start);
+        },
+        key.Target);
+}
+
+template <class Settings>
+void LoadSettings(const platform::IniImage& ini, const char* section, Settings& s,
+                  std::span<const SettingKey<Settings>> table) {
+  for (const auto& key : table)
+    std::visit(
+        [&](auto field) {
+          using T = std::remove_reference_t<decltype(s.*field)>;
+          if constexpr (std::is_same_v<T, bool>)
+            s.*field = ini.ReadBool(section, key.Name, std::get<bool>(key.FileDefault));
+          else if constexpr (std::is_same_v<T, int>)
+            s.*field = ini.ReadInteger(section, key.Name, std::get<int>(key.FileDefault));
+          else
+            s.*field = ini.ReadString(section, key.Name, std::get<const char*>(key.FileDefault));
+        },
+        key.Target);
+}
+
+template <class Settings>
+void SaveSettings(platform::IniImage& ini, const char* section, const Settings& s,
+                  std::span<const SettingKey<Settings>> table) {
+  for (const auto& key : table)
+    std::visit(
+        [&](auto field) {
+          using T = std::remove_cvref_t<decltype(s.*field)>;
+          if constexpr (std::is_same_v<T, bool>)
+            ini.WriteBool(section, key.Name, s.*field);
+          else if constexpr (std::is_same_v<T, int>)
+            ini.WriteInteger(section, key.Name, s.*field);
+          else
+            ini.WriteString(section, key.Name, s.*field);
+        },
+        key.Target);
+}

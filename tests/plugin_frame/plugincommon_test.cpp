@@ -1,0 +1,173 @@
+#include "plugin_frame/plugincommon.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/fs.h"
+#include "platform/ini.h"
+#include "platform/path.h"
+#include "platform/text.h"
+#include "support/tempdir.h"
+
+namespace {
+
+TEST(VersionText, FormatsPartsAndFlags) {
+  struct Case {
+    FixedVersion v;
+    const char* text;
+  } cases[] = {
+      {{0x00010004, 0x0000001F, 0}, "1.4.0 Build 31 "},
+      {{0x00020000, 0x00030004, 1}, "2.0.3 Build 4 [beta]"},
+      {{0x00020000, 0x00030004, 2}, "2.0.3 Build 4 [alpha]"},
+      {{0x00020000, 0x00030004, 3}, "2.0.3 Build 4 "},  // flags must equal exactly 1 or 2
+      {{0xFFFFFFFF, 0xFFFFFFFF, 0}, "65535.65535.65535 Build 65535 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatVersionText(c.v), c.text);
+}
+
+TEST(VersionText, StartupLineAndAboutTexts) {
+  TVersionInfo info;
+  EXPECT_EQ(StartupLogLine(info), " ");  // no version block: a single blank
+  info.Text = {"1.0.0 Build 1 ", "junkgate", "desc", "(C) us", "note"};
+  EXPECT_EQ(StartupLogLine(info), "junkgate (C) us");
+  const AboutTexts about = MakeAboutTexts(info);
+  EXPECT_EQ(about.ProductName, "junkgate");
+  EXPECT_EQ(about.ForHost, "for Qorv");
+  EXPECT_EQ(about.Version, "v1.0.0 Build 1 ");
+  EXPECT_EQ(about.Copyright, "(C) us");
+}
+
+TEST(VersionInfo, MissingFileHasNoBlock) {
+  TempDir dir;
+  TVersionInfo info;
+  EXPECT_FALSE(LoadVersionInfo(dir / "none.dll", info));
+  for (const auto& t : info.Text) EXPECT_EQ(t, "");
+}
+
+TEST(CopyToHostBuffer, CutsWithoutSplittingDoubleByteCharacters) {
+  const std::string kana = platform::Utf8ToCp932(u8"アイ");  // 83 41 83 43
+  const std::string zenkaku_eq = "\x81\x81";                 // "＝": its trail is in lead range
+  struct Case {
+    std::string text;
+    int32_t capacity;
+    bool result;
+    std::string written;
+  } cases[] = {
+      {"abc", 10, true, "abc"},
+      {"abcdef", 4, true, "abcd"},
+      {kana.substr(0, 2), 2, true, kana.substr(0, 2)},  // whole character fits
+      {kana.substr(0, 2), 1, true, ""},                 // a lead byte alone is never copied
+      {kana, 3, true, kana.substr(0, 2)},
+      {"a" + kana, 2, true, "a"},
+      {zenkaku_eq + "x", 2, true, zenkaku_eq},  // position 2 is a trail byte, not a lead
+      {"", 5, false, ""},
+      {"abc", 0, false, ""},
+      {"abc", -1, false, ""},
+  };
+  for (const auto& c : cases) {
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(CopyToHostBuffer(c.text, buffer, c.capacity), c.result) << c.text;
+    EXPECT_EQ(std::string(buffer, c.written.size()), c.written) << c.text;
+    EXPECT_EQ(buffer[c.written.size()], '#') << "no terminator, no byte past the cut: " << c.text;
+  }
+  EXPECT_FALSE(CopyToHostBuffer("abc", nullptr, 4));
+}
+
+TEST(ExtractSeriesName, Table) {
+  const std::string d = "_()~[]+-";
+  struct Case {
+    std::string name, delimiters;
+    int max_suffix;
+    std::string series;
+  } cases[] = {
+      {"Show Name 01.avi", d, 3, "Show Name"},
+      {"Show-012a.rar", d, 3, "Show"},
+      {"123.avi", d, 3, ""},
+      {"Show_Name_-_05v2.mkv", d, 3, "Show_Name_-_05v"},  // "v2" ends in a digit: no suffix rule
+      {"Series [12] END.mp4", d, 3, "Series [12] END"},  // a 3-letter run is not shorter than 3
+      {"Series [12] ab.mp4", d, 3, "Series"},
+      {"NoDigits.txt", d, 3, "NoDigits"},
+      {"abc.txt", d, 5, "abc"},  // the whole stem is never dropped as a suffix
+      {"  Padded 7  .avi", d, 3, "Padded"},
+      {".avi", d, 3, ""},
+      {"", d, 3, ""},
+      {"(01).x.avi", d, 3, ""},  // all delimiters and digits, then ".x" stripped too
+      {"Ep.01.avi", d, 3, "Ep."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExtractSeriesName(c.name, c.delimiters, c.max_suffix), c.series) << c.name;
+}
+
+TEST(ExtractSeriesName, NeverSplitsDoubleByteCharacters) {
+  const std::string d = "_()~[]+-";
+  auto cp = [](const char8_t* s) { return platform::Utf8ToCp932(s); };
+  struct Case {
+    std::string name, series;
+  } cases[] = {
+      {cp(u8"表示ソフト 第01話.avi"), cp(u8"表示ソフト 第01話")},
+      {cp(u8"ショー 01話.avi"), cp(u8"ショー")},  // "話" is a 2-byte suffix under 3
+      {cp(u8"Showー.avi"), cp(u8"Showー")},      // "ー" ends in 0x5B, the byte of "["
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtractSeriesName(c.name, d, 3), c.series);
+}
+
+class MoveIniSectionTest : public ::testing::Test {
+ protected:
+  TempDir old_dir, new_dir;
+  std::string Read(const TempDir& dir) { return platform::ReadWholeFile(dir / "plugin.ini").value_or("<none>"); }
+};
+
+TEST_F(MoveIniSectionTest, MovesOneSectionAndKeepsTheRest) {
+  platform::WriteWholeFile(old_dir / "plugin.ini",
+                           "[Other]\r\nx=1\r\n[Regsort]\r\nA=old a\r\nB=2\r\n");
+  platform::WriteWholeFile(new_dir / "plugin.ini", "[Regsort]\r\nA=new a\r\nC=3\r\n[Keep]\r\ny=2\r\n");
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Regsort");
+
+  platform::IniImage now_new(new_dir / "plugin.ini"), now_old(old_dir / "plugin.ini");
+  ASSERT_TRUE(now_new.Load());
+  ASSERT_TRUE(now_old.Load());
+  EXPECT_EQ(now_new.ReadString("Regsort", "A", ""), "old a");
+  EXPECT_EQ(now_new.ReadString("Regsort", "B", ""), "2");
+  EXPECT_EQ(now_new.ReadString("Regsort", "C", ""), "3");
+  EXPECT_EQ(now_new.ReadString("Keep", "y", ""), "2");
+  EXPECT_FALSE(now_old.SectionExists("Regsort"));
+  EXPECT_EQ(now_old.ReadString("Other", "x", ""), "1");
+}
+
+TEST_F(MoveIniSectionTest, EmptySectionWritesNothing) {
+  const std::string old_text = "[Regsort]\r\n[Other]\r\nx=1\r\n";
+  platform::WriteWholeFile(old_dir / "plugin.ini", old_text);
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Regsort");
+  EXPECT_EQ(Read(new_dir), "<none>");
+  EXPECT_EQ(Read(old_dir), old_text);
+}
+
+TEST_F(MoveIniSectionTest, MissingOldFileDoesNothing) {
+  platform::WriteWholeFile(new_dir / "plugin.ini", "[A]\r\nk=v\r\n");
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "A");
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "");
+  EXPECT_EQ(Read(new_dir), "[A]\r\nk=v\r\n");
+}
+
+TEST_F(MoveIniSectionTest, WithoutSectionTheWholeFileMoves) {
+  platform::WriteWholeFile(old_dir / "plugin.ini", "[Old]\r\nk=1\r\n");
+  platform::WriteWholeFile(new_dir / "plugin.ini", "[New]\r\nk=2\r\n");
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "");
+  EXPECT_EQ(Read(new_dir), "[Old]\r\nk=1\r\n");
+  EXPECT_FALSE(platform::FileExists(old_dir / "plugin.ini"));
+}
+
+TEST_F(MoveIniSectionTest, FoldersWithoutTrailingDelimiterAndJapaneseNames) {
+  const std::string sub = platform::Utf8ToCp932(u8"設定ソ表");
+  ASSERT_TRUE(platform::CreateDir(old_dir / sub));
+  platform::WriteWholeFile(old_dir / sub + platform::PathDelim + "plugin.ini", "[S]\r\nk=v\r\n");
+  // The old folder ends in the trail byte 0x5C of "表": the helper must still add a delimiter.
+  MoveIniSection("plugin.ini", old_dir / sub, new_dir.path(), "S");
+  platform::IniImage ini(new_dir / "plugin.ini");
+  ASSERT_TRUE(ini.Load());
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+}
+
+}  // namespace

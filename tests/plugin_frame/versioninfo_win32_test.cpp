@@ -1,0 +1,24 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "plugin_frame/plugincommon.h"
+
+namespace {
+
+TEST(VersionInfo, ReadsOwnVersionBlock) {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  TVersionInfo info;
+  ASSERT_TRUE(LoadVersionInfo(platform::Utf16ToCp932(std::u16string(path, path + n)), info));
+  EXPECT_EQ(info.Text[TVersionInfo::Version], "1.4.0 Build 31 ");
+  EXPECT_EQ(info.Text[TVersionInfo::ProductName], platform::Utf8ToCp932(u8"テスト製品"));
+  EXPECT_EQ(info.Text[TVersionInfo::FileDescription], platform::Utf8ToCp932(u8"説明"));
+  EXPECT_EQ(info.Text[TVersionInfo::LegalCopyright],
+            "Copyright (C) 2026 Qorv companion suite developers");
+  EXPECT_EQ(info.Text[TVersionInfo::Comments], platform::Utf8ToCp932(u8"コメント"));
+}
+
+}  // namespace

@@ -8,6 +8,12 @@
 #include <string_view>
 #include <vector>
 
+// <windows.h> defines DeleteFile as a macro (DeleteFileW under UNICODE), which would
+// rename ours wherever both headers are included; Win32 callers name DeleteFileW.
+#ifdef DeleteFile
+#undef DeleteFile
+#endif
+
 namespace platform {
 
 struct DirEntry {
@@ -24,9 +30,9 @@ int64_t GetFileSize(const std::string& path);
 // Entries of a folder, without "." and ".."; nullopt when the folder cannot be read.
 std::optional<std::vector<DirEntry>> ListDirectory(const std::string& folder);
 
-bool CreateDir(const std::string& path);        // one level
-bool ForceDirectories(const std::string& path); // every missing level
-bool RemoveDir(const std::string& path);        // an empty folder
+bool CreateDir(const std::string& path);                          // one level
+bool ForceDirectories(const std::string& path);                   // every missing level
+bool RemoveDir(const std::string& path);                          // an empty folder
 bool RenameFile(const std::string& from, const std::string& to);  // fails when `to` exists
 bool DeleteFile(const std::string& path);
 

@@ -1,10 +1,27 @@
 // An INI file held in memory, with the behaviour of the Windows profile functions that
 // the settings rely on: sections and keys keep their file order, section and key names
 // compare without regard to ASCII case, values are text. A missing file reads as empty.
+//
+// Reading a file:
+// - lines end at CR LF, LF or a lone CR; blanks (bytes up to 0x20) around section names,
+//   key names and values are trimmed;
+// - "[name]" starts a section; the name runs to the last ']' of the line;
+// - "key=value" splits at the first '='; a value enclosed in one pair of matching double
+//   (or single) quotes loses them when read, as GetPrivateProfileString does;
+// - lines starting with ';', blank lines and lines that are no key (no '=', or nothing
+//   before it) are kept as they are and written back, as are lines before the first
+//   section;
+// - of duplicate keys the first is read and written; a section that appears again is
+//   merged into the first one, its lines following the first one's.
+// Writing produces CR LF line ends. A value is quoted when it would otherwise not read
+// back the same (blanks at either end, or enclosing quotes), and line breaks inside a
+// value become blanks. A write whose section or key name would not read back the same
+// (a key holding '=' or starting with ';', a name with a line break) changes nothing.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -46,12 +63,13 @@ class IniImage {
 
  private:
   struct Entry {
-    std::string key;    // empty for a line that is not a key (comment, junk)
-    std::string value;
+    std::string key;    // empty for a line that is not a key (comment, blank, junk)
+    std::string value;  // as stored in the file: trimmed, enclosing quotes kept
     std::string line;   // the original line when it is not a key
   };
   struct Section {
     std::string name;
+    std::string header;  // the "[name]" line as read; empty for a section added by a write
     std::vector<Entry> entries;
   };
   Section* Find(std::string_view section);

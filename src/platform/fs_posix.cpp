@@ -1,0 +1,140 @@
+// Files and folders on POSIX: code page 932 paths are UTF-8 on disk.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+std::string OnDisk(const std::string& path) {
+  return Cp932ToUtf8(path);
+}
+
+bool Stat(const std::string& path, struct stat& st) {
+  return ::stat(OnDisk(path).c_str(), &st) == 0;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return Stat(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return Stat(path, st) && S_ISDIR(st.st_mode);
+}
+
+int64_t GetFileSize(const std::string& path) {
+  struct stat st;
+  if (!Stat(path, st) || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+std::optional<std::vector<DirEntry>> ListDirectory(const std::string& folder) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(OnDisk(folder).c_str()));
+  if (!dir) return std::nullopt;
+  std::vector<DirEntry> entries;
+  while (const dirent* e = ::readdir(dir.get())) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    DirEntry entry;
+    entry.Name = Utf8ToCp932(name);
+    struct stat st;
+    if (::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) == 0) {
+      entry.IsDirectory = S_ISDIR(st.st_mode);
+      entry.Size = entry.IsDirectory ? 0 : static_cast<int64_t>(st.st_size);
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+bool CreateDir(const std::string& path) {
+  return ::mkdir(OnDisk(path).c_str(), 0777) == 0;
+}
+
+bool RemoveDir(const std::string& path) {
+  return ::rmdir(OnDisk(path).c_str()) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  const std::string src = OnDisk(from), dst = OnDisk(to);
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without RENAME_NOREPLACE: check, then rename.
+  struct stat st;
+  if (::lstat(dst.c_str(), &st) == 0) return false;
+  return ::rename(src.c_str(), dst.c_str()) == 0;
+}
+
+bool DeleteFile(const std::string& path) {
+  struct stat st;
+  if (!Stat(path, st) || S_ISDIR(st.st_mode)) return false;
+  return ::unlink(OnDisk(path).c_str()) == 0;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(OnDisk(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string data;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  if (ok && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return data;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view data) {
+  static std::atomic<unsigned> counter{0};
+  const std::string target = OnDisk(path);
+  const std::string temp =
+      target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+  // The data must be on disk before the rename makes it the file, or a crash could
+  // leave an empty settings file in place of the old one.
+  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace platform

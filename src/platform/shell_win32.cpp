@@ -1,0 +1,37 @@
+#include <shellapi.h>
+#include <windows.h>
+
+#include "platform/fs.h"
+#include "platform/shell.h"
+#include "platform/wide_win32.h"
+
+namespace platform {
+
+bool ShellMoveFile(const std::string& from, const std::string& to) {
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+bool ShellDeleteFile(const std::string& path) {
+  const std::wstring w = Wide(path);
+  // The shell deletes read-only files too; DeleteFileW alone refuses them.
+  const DWORD attrs = GetFileAttributesW(w.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) {
+    SetFileAttributesW(w.c_str(), attrs & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+  return DeleteFileW(w.c_str()) != 0;
+}
+
+bool ShellOpenFile(const std::string& path) {
+  if (!FileExists(path) && !DirectoryExists(path)) return false;
+  const std::wstring w = Wide(path);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = L"open";
+  info.lpFile = w.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExW(&info) != 0;
+}
+
+}  // namespace platform

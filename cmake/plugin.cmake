@@ -28,6 +28,8 @@ function(qorv_version_resource target)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
 endfunction()
 
+find_program(QORV_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
+
 # qorv_add_plugin(name SOURCES .. LIBS .. VERSION .. PRODUCT .. DESCRIPTION .. COMMENTS ..):
 # a plug-in DLL named name.dll with the two undecorated exports of its .def file.
 function(qorv_add_plugin name)
@@ -41,6 +43,6 @@ function(qorv_add_plugin name)
   # The host takes exactly the two undecorated entry points and runs without any
   # compiler runtime DLL: check the built file.
   add_test(NAME ${name}_pe_exports
-           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DFILE=$<TARGET_FILE:${name}>
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QORV_OBJDUMP} -DFILE=$<TARGET_FILE:${name}>
                    -P ${CMAKE_SOURCE_DIR}/cmake/check_plugin_pe.cmake)
 endfunction()

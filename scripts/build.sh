@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/build.sh native|win32 [cmake --build args...]: configure once and build.
+# scripts/build.sh native|win32 [target...] [-jN]: configure once and build (all targets
+# when none is named).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 kind=$1; shift
@@ -9,4 +10,6 @@ if [ "$kind" = win32 ]; then
   args+=(-DCMAKE_TOOLCHAIN_FILE="$QORV_ROOT/cmake/i686-w64-mingw32.cmake")
 fi
 [ -f "$dir/build.ninja" ] || cmake -S "$QORV_ROOT" -B "$dir" "${args[@]}" >/dev/null
-cmake --build "$dir" "$@"
+targets=() opts=()
+for a in "$@"; do case "$a" in -*) opts+=("$a") ;; *) targets+=("$a") ;; esac; done
+cmake --build "$dir" ${targets[@]+--target "${targets[@]}"} ${opts[@]+"${opts[@]}"}

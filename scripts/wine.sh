@@ -9,8 +9,9 @@ qorv_wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # Wine takes its ANSI code page (932) and the file name charset from a real, generated
   # UTF-8 Japanese locale; LC_ALL without it breaks Japanese file names.
-  export LOCPATH="$QORV_LOCPATH" LANG=ja_JP.UTF-8
+  export LOCPATH="$QORV_LOCPATH"
   unset LC_ALL LC_CTYPE
+  export LANG=ja_JP.UTF-8
 }
 
 qorv_wine_prefix() {

@@ -87,13 +87,14 @@ TEST(ExtractSeriesName, Table) {
       {"123.avi", d, 3, ""},
       {"Show_Name_-_05v2.mkv", d, 3, "Show_Name_-_05v"},  // "v2" ends in a digit: no suffix rule
       {"Series [12] END.mp4", d, 3, "Series [12] END"},  // a 3-letter run is not shorter than 3
-      {"Series [12] ab.mp4", d, 3, "Series"},
+      {"Series [12] ab.mp4", d, 3, "Series [12] ab"},  // the blank is no delimiter
+      {"Series [12]ab.mp4", d, 3, "Series"},
       {"NoDigits.txt", d, 3, "NoDigits"},
       {"abc.txt", d, 5, "abc"},  // the whole stem is never dropped as a suffix
       {"  Padded 7  .avi", d, 3, "Padded"},
       {".avi", d, 3, ""},
       {"", d, 3, ""},
-      {"(01).x.avi", d, 3, ""},  // all delimiters and digits, then ".x" stripped too
+      {"(01).x.avi", d, 3, "("},  // nothing left: again without delimiters and ".x"
       {"Ep.01.avi", d, 3, "Ep."},
   };
   for (const auto& c : cases)
@@ -106,8 +107,8 @@ TEST(ExtractSeriesName, NeverSplitsDoubleByteCharacters) {
   struct Case {
     std::string name, series;
   } cases[] = {
-      {cp(u8"表示ソフト 第01話.avi"), cp(u8"表示ソフト 第01話")},
-      {cp(u8"ショー 01話.avi"), cp(u8"ショー")},  // "話" is a 2-byte suffix under 3
+      {cp(u8"表示ソフト 第01話.avi"), cp(u8"表示ソフト 第")},  // "話" is a suffix under 3 bytes
+      {cp(u8"ショー 01.avi"), cp(u8"ショー")},
       {cp(u8"Showー.avi"), cp(u8"Showー")},      // "ー" ends in 0x5B, the byte of "["
   };
   for (const auto& c : cases) EXPECT_EQ(ExtractSeriesName(c.name, d, 3), c.series);

@@ -21,6 +21,20 @@ void AppendChar(std::u16string& out, std::string_view ch) {
   }
 }
 
+// Windows gives a '?' for each half of a surrogate pair; one character should give one.
+// No character outside the BMP has a code page 932 form, so U+FFFD stands in for it.
+std::u16string OneUnitPerCharacter(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const bool pair = i + 1 < s.size() && s[i] >= 0xD800 && s[i] <= 0xDBFF && s[i + 1] >= 0xDC00 &&
+                      s[i + 1] <= 0xDFFF;
+    out += pair ? char16_t(0xFFFD) : s[i];
+    if (pair) ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::u16string Cp932ToUtf16(std::string_view s) {
@@ -45,8 +59,9 @@ std::u16string Cp932ToUtf16(std::string_view s) {
   return out;
 }
 
-std::string Utf16ToCp932(std::u16string_view s) {
-  if (s.empty()) return {};
+std::string Utf16ToCp932(std::u16string_view in) {
+  if (in.empty()) return {};
+  const std::u16string s = OneUnitPerCharacter(in);
   const auto* w = reinterpret_cast<const wchar_t*>(s.data());
   const int len = static_cast<int>(s.size());
   // No best fit: U+00A5 must not quietly become a backslash.

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "hosttext.h"
+
 namespace qorvhost {
 namespace {
 
@@ -14,13 +16,13 @@ int Digit(char c, int base) {
 }
 
 uint64_t ParseUnsigned(std::string_view digits, int base, uint64_t limit, std::string_view whole) {
-  if (digits.empty()) throw ScriptError("\"" + std::string(whole) + "\" is not a number");
+  if (digits.empty()) throw ScriptError("\"" + Cp932ForDisplay(whole) + "\" is not a number");
   uint64_t value = 0;
   for (char c : digits) {
     int d = Digit(c, base);
-    if (d < 0) throw ScriptError("\"" + std::string(whole) + "\" is not a number");
+    if (d < 0) throw ScriptError("\"" + Cp932ForDisplay(whole) + "\" is not a number");
     if (value > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base))
-      throw ScriptError("number " + std::string(whole) + " is out of range");
+      throw ScriptError("number " + Cp932ForDisplay(whole) + " is out of range");
     value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
   }
   return value;
@@ -49,7 +51,8 @@ int64_t ParseNumber(std::string_view text) {
 uint32_t ParseCrc(std::string_view text) {
   std::string_view s = text;
   if (HasHexPrefix(s)) s.remove_prefix(2);
-  if (s.size() > 8) throw ScriptError("CRC \"" + std::string(text) + "\" has more than 8 digits");
+  if (s.size() > 8)
+    throw ScriptError("CRC \"" + Cp932ForDisplay(text) + "\" has more than 8 digits");
   return static_cast<uint32_t>(ParseUnsigned(s, 16, 0xFFFFFFFFu, text));
 }
 
@@ -69,7 +72,8 @@ Args::Args(std::vector<ScriptArg> list, const std::vector<std::string_view>& key
   if (positional_.size() < min_positional)
     throw ScriptError(min_positional == 1 ? "an argument is missing" : "arguments are missing");
   if (positional_.size() > max_positional)
-    throw ScriptError("unexpected argument \"" + positional_[max_positional] + "\"");
+    throw ScriptError("unexpected argument \"" + Cp932ForDisplay(positional_[max_positional]) +
+                      "\"");
 }
 
 const std::string* Args::Find(std::string_view key) const {
@@ -103,7 +107,7 @@ int32_t Args::Int32(std::string_view key, int32_t fallback) const {
   if (!v) return fallback;
   int64_t n = ParseNumber(*v);
   if (n < std::numeric_limits<int32_t>::min() || n > 0xFFFFFFFFLL)
-    throw ScriptError("number " + *v + " does not fit in 32 bits");
+    throw ScriptError("number " + Cp932ForDisplay(*v) + " does not fit in 32 bits");
   return static_cast<int32_t>(static_cast<uint32_t>(n));
 }
 

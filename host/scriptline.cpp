@@ -27,10 +27,27 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The text that failed to convert may not be valid UTF-8: its non-ASCII bytes are shown
+// as \xNN so that the error line itself stays readable.
+std::string Escaped(std::string_view s) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string Convert(std::string_view utf8, const TextConverter& convert) {
   std::string out;
   if (!convert(utf8, out))
-    throw ScriptError("text \"" + std::string(utf8) +
+    throw ScriptError("text \"" + Escaped(utf8) +
                       "\" is not valid UTF-8 or has no code page 932 form (write it with hex:)");
   return out;
 }

@@ -375,10 +375,9 @@ void Session::CmdSettings(const Args& a) {
 
 void Session::CmdStatusMonitor(const Args& a) {
   int32_t capacity = a.Int32("capacity", kNameCapacity);
-  int32_t window = PtrArg(host_.MainWindow());
   Raise("status-monitor", hostabi::kStatusMonitor, "", [&](const HandlerEntry& e) {
     HostBuffer buffer(capacity);
-    int32_t result = CallHandler(e, window, PtrArg(buffer.data()), capacity);
+    int32_t result = CallHandler(e, PtrArg(host_.MainWindow()), PtrArg(buffer.data()), capacity);
     WarnOverrun(out_, buffer, host_.PluginName(e.plugin));
     return std::to_string(result) + " " + QuoteCp932(buffer.Text());
   });

@@ -1,7 +1,9 @@
+cmake_minimum_required(VERSION 3.25)
 # cmake -DOBJDUMP=.. -DFILE=x.dll -P check_plugin_pe.cmake
 # Fails unless FILE is a PE32 i386 DLL exporting exactly QorvPlugin_Initialize and
 # QorvPlugin_Uninitialize and importing only DLLs that ship with Windows.
-execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+# objdump translates its headings under a Japanese locale (the Wine test environment).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${FILE}")
 endif()
@@ -12,8 +14,9 @@ endif()
 # Export names: the lines after "[Ordinal/Name Pointer] Table".
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\][^\n]*\n)*)" _ "${dump}")
 set(table "${CMAKE_MATCH_1}")
-string(REGEX MATCHALL "\\] [^\n]+" names "${table}")
-list(TRANSFORM names REPLACE "^\\] " "")
+# Brackets would upset CMake's lists: drop the "[   0]" columns before splitting.
+string(REGEX REPLACE "\\[[ 0-9]+\\]" "" table "${table}")
+string(REGEX MATCHALL "[^ \t\n]+" names "${table}")
 list(SORT names)
 if(NOT names STREQUAL "QorvPlugin_Initialize;QorvPlugin_Uninitialize")
   message(FATAL_ERROR "${FILE} exports [${names}], expected exactly the two entry points")

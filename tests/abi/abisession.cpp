@@ -1,0 +1,33 @@
+#include "abisession.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/text.h"
+
+std::string TestProgramFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return platform::ExtractFilePath(platform::Utf16ToCp932(std::u16string(path, path + n)));
+}
+
+void CopyPluginTo(const std::string& dll_name, const std::string& folder) {
+  const auto image = platform::ReadWholeFile(TestProgramFolder() + dll_name);
+  ASSERT_TRUE(image.has_value()) << dll_name << " is not beside the test program";
+  ASSERT_TRUE(platform::WriteWholeFile(platform::IncludeTrailingPathDelimiter(folder) + dll_name,
+                                       *image));
+}
+
+std::vector<std::string> AbiSession::Run(const std::string& script) {
+  transcript_.Clear();
+  session_.RunScript(script);
+  return transcript_.Lines();
+}
+
+std::vector<std::string> AbiSession::Load(const std::string& folder, const std::string& dll_name) {
+  const std::string path = platform::IncludeTrailingPathDelimiter(folder) + dll_name;
+  return Run("load \"" + platform::Cp932ToUtf8(path) + "\"\n");
+}

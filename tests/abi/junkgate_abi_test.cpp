@@ -1,0 +1,150 @@
+// junkgate.dll through the test host: registration, the filter descriptor, the filter
+// itself and its settings beside the DLL.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "abisession.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/text.h"
+#include "support/tempdir.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string kDll = "junkgate.dll";
+
+class JunkgateAbi : public ::testing::Test {
+ protected:
+  void SetUp() override { CopyPluginTo(kDll, dir.path()); }
+  std::vector<std::string> Load() { return host.Load(dir.path(), kDll); }
+  // The filter's answer for one subject (a UTF-8 script value).
+  std::string Filter(const std::string& subject) {
+    const auto lines = host.Run("filter subject=\"" + subject + "\"\n");
+    return lines.empty() ? "<nothing>" : lines.back().substr(lines.back().rfind("-> ") + 3);
+  }
+
+  TempDir dir;
+  AbiSession host;
+};
+
+TEST_F(JunkgateAbi, RegistersThenLogsAndUnregistersInOrder) {
+  const auto loaded = Load();
+  ASSERT_EQ(loaded.size(), 4u) << ::testing::PrintToString(loaded);
+  EXPECT_EQ(loaded[0], "register junkgate.dll event=1283 index=0 flag=1");
+  EXPECT_EQ(loaded[1],
+            "register-settings junkgate.dll name=\"典型SPAMフィルタ\" "
+            "description=\"典型SPAMフィルタプラグインの設定を行います.\" size=20 kind=18 "
+            "callback=set");
+  EXPECT_EQ(loaded[2], "log: junkgate Copyright (C) 2026 Qorv companion suite developers");
+  EXPECT_EQ(loaded[3], "load junkgate.dll: QorvPlugin_Initialize -> 1");
+
+  host.Run("filter-register\n");
+  EXPECT_THAT(host.Run("unload\n"), ElementsAre("unregister junkgate.dll event=769 index=0",
+                                                "unregister junkgate.dll event=1283 index=0",
+                                                "unregister-settings junkgate.dll",
+                                                "unload junkgate.dll: QorvPlugin_Uninitialize -> 1"));
+  EXPECT_EQ(host.host().ReleaseCount(), 1u);
+}
+
+TEST_F(JunkgateAbi, RefusedInterfaceRegistersNothing) {
+  host.host().RefuseInterface(true);
+  EXPECT_THAT(Load(), ::testing::Contains("load junkgate.dll: QorvPlugin_Initialize -> 0"));
+  EXPECT_TRUE(host.host().Handlers().empty());
+  EXPECT_TRUE(host.host().SettingsEntries().empty());
+  EXPECT_TRUE(host.host().LogLines().empty());
+}
+
+TEST_F(JunkgateAbi, FilterDescriptorNameCapacityAndSize) {
+  Load();
+  struct Case {
+    const char* command;
+    const char* expected;
+  } cases[] = {
+      {"filter-register",
+       "filter-register junkgate.dll index=0 -> 1 name=\"典型SPAM\" kind=769 field16=0 flag=0 "
+       "filter=set settings=set"},
+      // "典型" is 4 bytes: a capacity of 3 ends on the lead byte of "型", which is dropped.
+      {"filter-register capacity=3",
+       "filter-register junkgate.dll index=0 -> 1 name=\"典\" kind=769 field16=0 flag=0 "
+       "filter=set settings=set"},
+      {"filter-register capacity=0",
+       "filter-register junkgate.dll index=0 -> 1 name=\"\" kind=769 field16=0 flag=0 "
+       "filter=set settings=set"},
+      // Too small a descriptor is left as the host filled it.
+      {"filter-register size=31",
+       "filter-register junkgate.dll index=0 -> 1 name=\"\" kind=-1 field16=-1 flag=0 "
+       "filter=null settings=null"},
+  };
+  for (const auto& c : cases) {
+    const auto lines = host.Run(std::string(c.command) + "\n");
+    EXPECT_THAT(lines, ElementsAre(c.expected)) << c.command;
+  }
+}
+
+TEST_F(JunkgateAbi, FilterVerdictsThroughTheHost) {
+  Load();
+  struct Case {
+    const char* subject;
+    const char* verdict;
+  } cases[] = {
+      {"Movie [5/3]", "1"},        {"Movie [3/5]", "0"},       {"[6/4] Movie", "1"},
+      {"Holiday 2004", "1"},       {"Holiday 204", "0"},       {"Holiday 2004 ", "0"},
+      {"Holiday 2004 [1/2]", "0"}, {"Holiday 2004[1/2]", "1"}, {"Movie (2/0)", "0"},
+      {"Movie [x/3]", "0"},        {"Movie [ 7 / 5 ]", "1"},   {"Show [1/5] extra [cd]", "0"},
+      {"Show 1/5]", "0"},          {"1234", "1"},              {"", "0"},
+      {"ムービー [5/3]", "1"},     {"[ムービー 5/3]", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Filter(c.subject), c.verdict) << c.subject;
+}
+
+TEST_F(JunkgateAbi, BadArticleRecordsAreNotSpam) {
+  Load();
+  EXPECT_THAT(host.Run("filter null\n").back(), HasSubstr("-> 0"));
+  EXPECT_THAT(host.Run("filter subject=\"Movie [5/3]\" size=39\n").back(), HasSubstr("-> 0"));
+  EXPECT_THAT(host.Run("filter subject=\"Movie [5/3]\" size=40\n").back(), HasSubstr("-> 1"));
+  const std::string long_subject(65536, '7');
+  EXPECT_EQ(Filter(long_subject), "1");
+}
+
+TEST_F(JunkgateAbi, SettingsBesideTheDllTurnTestsOff) {
+  ASSERT_TRUE(platform::WriteWholeFile(dir / "plugin.ini",
+                                       "[Other]\r\nDigitCheck=1\r\n[AntiSPAM]\r\nDigitCheck=0\r\n"));
+  Load();
+  EXPECT_EQ(Filter("Holiday 2004"), "0");
+  EXPECT_EQ(Filter("Movie [5/3]"), "1");
+}
+
+TEST_F(JunkgateAbi, JapaneseFolderAndBinarySettingsFile) {
+  // "表" and "ソ" end in the byte 0x5C: the module folder must still be found.
+  const std::string folder = dir / platform::Utf8ToCp932(u8"表ソ");
+  ASSERT_TRUE(platform::CreateDir(folder));
+  CopyPluginTo(kDll, folder);
+  ASSERT_TRUE(platform::WriteWholeFile(
+      platform::IncludeTrailingPathDelimiter(folder) + "plugin.ini",
+      std::string("[AntiSPAM]\r\nDivideCountCheck=0\r\n\0\xff\x81garbage", 40)));
+  const auto lines = host.Load(folder, kDll);
+  EXPECT_EQ(lines.back(), "load junkgate.dll: QorvPlugin_Initialize -> 1");
+  EXPECT_EQ(Filter("Movie [5/3]"), "0");
+  EXPECT_EQ(Filter("Holiday 2004"), "1");
+}
+
+TEST_F(JunkgateAbi, UnreadableSettingsFileIsLogged) {
+  const std::string ini = dir / "plugin.ini";
+  ASSERT_TRUE(platform::WriteWholeFile(ini, "[AntiSPAM]\r\nDigitCheck=0\r\n"));
+  // Held open without sharing, the file exists but cannot be read.
+  const std::u16string wide = platform::Cp932ToUtf16(ini);
+  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const auto lines = Load();
+  CloseHandle(h);
+  EXPECT_THAT(lines, ::testing::Contains("log: .ini File load fail."));
+  EXPECT_EQ(Filter("Holiday 2004"), "1");  // the switches stay on
+}
+
+}  // namespace

@@ -41,5 +41,8 @@ qorv_wine_prefix() {
 
 # The first Wine process starts wineserver and helpers that inherit the caller's output
 # pipes; starting them before CTest keeps each test well under a second.
-qorv_wine_start() { wineserver -p; wine cmd /c exit >/dev/null 2>&1 || true; }
+qorv_wine_start() {
+  wineserver -p 2>/dev/null || true  # already running is fine
+  wine cmd /c exit >/dev/null 2>&1 || true
+}
 qorv_wine_stop() { wineserver -k 2>/dev/null || true; }

@@ -12,8 +12,8 @@ struct JunkgateSettings {
 
 // The last bracketed part count of a subject, as the filter reads it.
 struct PartCount {
-  bool Found = false;   // a group with "/" inside matching brackets
-  bool Valid = false;   // total >= 1 and part >= 0
+  bool Found = false;  // a group with "/" inside matching brackets
+  bool Valid = false;  // total >= 1 and part >= 0
   int Part = -1;
   int Total = -1;
   std::size_t Begin = 0;  // the group's opening bracket ...

@@ -74,8 +74,7 @@ struct IHostServiceVtbl {
   int32_t(QORV_STDCALL* RegisterSettingsEntry)(IHostService* self, int32_t plugin, int32_t zero,
                                                const void* entry, int32_t kind);
   // 5
-  int32_t(QORV_STDCALL* UnregisterSettingsEntry)(IHostService* self, int32_t plugin,
-                                                 int32_t zero);
+  int32_t(QORV_STDCALL* UnregisterSettingsEntry)(IHostService* self, int32_t plugin, int32_t zero);
   // 6: never called by the plug-ins.
   int32_t(QORV_STDCALL* Reserved6)(IHostService* self);
   // 7: one log line; the host copies the text.
@@ -107,31 +106,31 @@ struct SettingsEntry {
 
 // File record of events 259 and 512.
 struct FileRecord {
-  int32_t Value;          // +0x00
-  uint8_t Unknown1[0x20]; // +0x04
-  const char* FileName;   // +0x24
-  uint8_t Unknown2[0x08]; // +0x28
-  int64_t Size;           // +0x30 (4-byte aligned in the host's layout)
-  uint8_t Unknown3[0x04]; // +0x38
-  uint32_t CRC;           // +0x3C
+  int32_t Value;           // +0x00
+  uint8_t Unknown1[0x20];  // +0x04
+  const char* FileName;    // +0x24
+  uint8_t Unknown2[0x08];  // +0x28
+  int64_t Size;            // +0x30 (4-byte aligned in the host's layout)
+  uint8_t Unknown3[0x04];  // +0x38
+  uint32_t CRC;            // +0x3C
 };
 
 // Article passed to the filter function (event 769).
 struct FilterArticle {
-  int32_t Size;           // +0x00, at least 40
+  int32_t Size;  // +0x00, at least 40
   uint8_t Unknown1[0x0C];
-  const char* Subject;    // +0x10
-  uint8_t Unknown2[0x14]; // up to the minimum size of 40
+  const char* Subject;     // +0x10
+  uint8_t Unknown2[0x14];  // up to the minimum size of 40
 };
 
 // Article passed to a save-rule function.
 struct RuleArticle {
-  int32_t Unknown0;       // +0x00
-  const char* Subject;    // +0x04
-  const char* Poster;     // +0x08
+  int32_t Unknown0;     // +0x00
+  const char* Subject;  // +0x04
+  const char* Poster;   // +0x08
   uint8_t Unknown1[0x14];
-  const char* Group;      // +0x20
-  const char* FileName;   // +0x24
+  const char* Group;     // +0x20
+  const char* FileName;  // +0x24
 };
 
 // Save-rule descriptor of event 1280.
@@ -145,23 +144,25 @@ struct RuleDescriptor {
 
 // Filter descriptor of event 1283.
 struct FilterDescriptor {
-  int32_t Size;       // +0, at least 32
-  char* NameBuffer;   // +4
-  int32_t Capacity;   // +8
-  int32_t Kind;       // +12, set to 769
-  int32_t Field16;    // +16, set to 0
-  Handler Filter;     // +20
-  int32_t Flag;       // +24
-  Handler Settings;   // +28
+  int32_t Size;      // +0, at least 32
+  char* NameBuffer;  // +4
+  int32_t Capacity;  // +8
+  int32_t Kind;      // +12, set to 769
+  int32_t Field16;   // +16, set to 0
+  Handler Filter;    // +20
+  int32_t Flag;      // +24
+  Handler Settings;  // +28
 };
 
 }  // namespace hostabi
 
-static_assert(offsetof(hostabi::SettingsEntry, Callback) == 16 && sizeof(hostabi::SettingsEntry) == 20);
+static_assert(offsetof(hostabi::SettingsEntry, Callback) == 16 &&
+              sizeof(hostabi::SettingsEntry) == 20);
 static_assert(offsetof(hostabi::FileRecord, FileName) == 0x24);
 static_assert(offsetof(hostabi::FileRecord, Size) == 0x30);
 static_assert(offsetof(hostabi::FileRecord, CRC) == 0x3C);
-static_assert(offsetof(hostabi::FilterArticle, Subject) == 0x10 && sizeof(hostabi::FilterArticle) == 40);
+static_assert(offsetof(hostabi::FilterArticle, Subject) == 0x10 &&
+              sizeof(hostabi::FilterArticle) == 40);
 static_assert(offsetof(hostabi::RuleArticle, Subject) == 4);
 static_assert(offsetof(hostabi::RuleArticle, Poster) == 8);
 static_assert(offsetof(hostabi::RuleArticle, Group) == 0x20);
@@ -170,5 +171,6 @@ static_assert(offsetof(hostabi::RuleDescriptor, Capacity) == 8);
 static_assert(offsetof(hostabi::RuleDescriptor, Rule) == 16);
 static_assert(offsetof(hostabi::FilterDescriptor, Kind) == 12);
 static_assert(offsetof(hostabi::FilterDescriptor, Filter) == 20);
-static_assert(offsetof(hostabi::FilterDescriptor, Settings) == 28 && sizeof(hostabi::FilterDescriptor) == 32);
+static_assert(offsetof(hostabi::FilterDescriptor, Settings) == 28 &&
+              sizeof(hostabi::FilterDescriptor) == 32);
 static_assert(sizeof(hostabi::IHostServiceVtbl) == 11 * 4);

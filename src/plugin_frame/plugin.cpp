@@ -20,8 +20,7 @@ bool HostLink::Acquire(int32_t host_object) {
   auto* object = reinterpret_cast<hostabi::IHostService*>(static_cast<intptr_t>(host_object));
   if (object == nullptr || object->vtbl == nullptr) return false;
   void* out = nullptr;
-  if (object->vtbl->QueryInterface(object, &hostabi::IID_IHostService, &out) != 0 ||
-      out == nullptr)
+  if (object->vtbl->QueryInterface(object, &hostabi::IID_IHostService, &out) != 0 || out == nullptr)
     return false;
   service_ = static_cast<hostabi::IHostService*>(out);
   return true;

@@ -25,22 +25,24 @@ bool CopyToHostBuffer(std::string_view text, char* buffer, int32_t capacity) {
   if (text.empty() || capacity <= 0 || buffer == nullptr) return false;
   std::size_t n = text.size();
   const auto cap = static_cast<std::size_t>(capacity);
-  if (n > cap) n = platform::IsLeadByte(static_cast<unsigned char>(text[cap - 1])) &&
-                           !platform::IsTrailByteAt(text, cap - 1)
-                       ? cap - 1
-                       : cap;
+  if (n > cap)
+    n = platform::IsLeadByte(static_cast<unsigned char>(text[cap - 1])) &&
+                !platform::IsTrailByteAt(text, cap - 1)
+            ? cap - 1
+            : cap;
   std::memcpy(buffer, text.data(), n);
   return true;
 }
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
-std::string ExtractSeriesName(std::string_view name, std::string_view delimiters,
-                              int max_suffix) {
+std::string ExtractSeriesName(std::string_view name, std::string_view delimiters, int max_suffix) {
   // Only the extension of the file name itself counts, not a dot in a folder name.
   std::string s(name);
   const std::string ext = platform::ExtractFileExt(s);
@@ -87,7 +89,8 @@ void MoveIniSection(const std::string& file_name, const std::string& old_folder,
   if (keys.empty()) return;
   platform::IniImage new_ini(new_path);
   if (!new_ini.Load()) return;
-  for (const auto& key : keys) new_ini.WriteString(section, key, old_ini.ReadString(section, key, ""));
+  for (const auto& key : keys)
+    new_ini.WriteString(section, key, old_ini.ReadString(section, key, ""));
   // The old section goes only once the new file holds it.
   if (!new_ini.Save()) return;
   old_ini.EraseSection(section);

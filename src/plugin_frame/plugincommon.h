@@ -40,8 +40,7 @@ bool CopyToHostBuffer(std::string_view text, char* buffer, int32_t capacity);
 
 // The part of a file name that names a series, without its extension, episode numbers,
 // trailing delimiters and a short trailing suffix (fewer than max_suffix characters).
-std::string ExtractSeriesName(std::string_view name, std::string_view delimiters,
-                              int max_suffix);
+std::string ExtractSeriesName(std::string_view name, std::string_view delimiters, int max_suffix);
 
 // Moves a plug-in's settings from old_folder\file_name to new_folder\file_name: with a
 // section name only that section's keys (overwriting keys of the same name in the new

@@ -17,8 +17,8 @@ std::string TestProgramFolder() {
 void CopyPluginTo(const std::string& dll_name, const std::string& folder) {
   const auto image = platform::ReadWholeFile(TestProgramFolder() + dll_name);
   ASSERT_TRUE(image.has_value()) << dll_name << " is not beside the test program";
-  ASSERT_TRUE(platform::WriteWholeFile(platform::IncludeTrailingPathDelimiter(folder) + dll_name,
-                                       *image));
+  ASSERT_TRUE(
+      platform::WriteWholeFile(platform::IncludeTrailingPathDelimiter(folder) + dll_name, *image));
 }
 
 std::vector<std::string> AbiSession::Run(const std::string& script) {

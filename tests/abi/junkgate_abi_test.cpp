@@ -2,8 +2,8 @@
 // itself and its settings beside the DLL.
 #include <windows.h>
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "abisession.h"
 #include "platform/fs.h"
@@ -44,10 +44,11 @@ TEST_F(JunkgateAbi, RegistersThenLogsAndUnregistersInOrder) {
   EXPECT_EQ(loaded[3], "load junkgate.dll: QorvPlugin_Initialize -> 1");
 
   host.Run("filter-register\n");
-  EXPECT_THAT(host.Run("unload\n"), ElementsAre("unregister junkgate.dll event=769 index=0",
-                                                "unregister junkgate.dll event=1283 index=0",
-                                                "unregister-settings junkgate.dll",
-                                                "unload junkgate.dll: QorvPlugin_Uninitialize -> 1"));
+  EXPECT_THAT(
+      host.Run("unload\n"),
+      ElementsAre("unregister junkgate.dll event=769 index=0",
+                  "unregister junkgate.dll event=1283 index=0", "unregister-settings junkgate.dll",
+                  "unload junkgate.dll: QorvPlugin_Uninitialize -> 1"));
   EXPECT_EQ(host.host().ReleaseCount(), 1u);
 }
 
@@ -92,12 +93,23 @@ TEST_F(JunkgateAbi, FilterVerdictsThroughTheHost) {
     const char* subject;
     const char* verdict;
   } cases[] = {
-      {"Movie [5/3]", "1"},        {"Movie [3/5]", "0"},       {"[6/4] Movie", "1"},
-      {"Holiday 2004", "1"},       {"Holiday 204", "0"},       {"Holiday 2004 ", "0"},
-      {"Holiday 2004 [1/2]", "0"}, {"Holiday 2004[1/2]", "1"}, {"Movie (2/0)", "0"},
-      {"Movie [x/3]", "0"},        {"Movie [ 7 / 5 ]", "1"},   {"Show [1/5] extra [cd]", "0"},
-      {"Show 1/5]", "0"},          {"1234", "1"},              {"", "0"},
-      {"ムービー [5/3]", "1"},     {"[ムービー 5/3]", "0"},
+      {"Movie [5/3]", "1"},
+      {"Movie [3/5]", "0"},
+      {"[6/4] Movie", "1"},
+      {"Holiday 2004", "1"},
+      {"Holiday 204", "0"},
+      {"Holiday 2004 ", "0"},
+      {"Holiday 2004 [1/2]", "0"},
+      {"Holiday 2004[1/2]", "1"},
+      {"Movie (2/0)", "0"},
+      {"Movie [x/3]", "0"},
+      {"Movie [ 7 / 5 ]", "1"},
+      {"Show [1/5] extra [cd]", "0"},
+      {"Show 1/5]", "0"},
+      {"1234", "1"},
+      {"", "0"},
+      {"ムービー [5/3]", "1"},
+      {"[ムービー 5/3]", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Filter(c.subject), c.verdict) << c.subject;
 }
@@ -112,8 +124,8 @@ TEST_F(JunkgateAbi, BadArticleRecordsAreNotSpam) {
 }
 
 TEST_F(JunkgateAbi, SettingsBesideTheDllTurnTestsOff) {
-  ASSERT_TRUE(platform::WriteWholeFile(dir / "plugin.ini",
-                                       "[Other]\r\nDigitCheck=1\r\n[AntiSPAM]\r\nDigitCheck=0\r\n"));
+  ASSERT_TRUE(platform::WriteWholeFile(
+      dir / "plugin.ini", "[Other]\r\nDigitCheck=1\r\n[AntiSPAM]\r\nDigitCheck=0\r\n"));
   Load();
   EXPECT_EQ(Filter("Holiday 2004"), "0");
   EXPECT_EQ(Filter("Movie [5/3]"), "1");
@@ -138,8 +150,8 @@ TEST_F(JunkgateAbi, UnreadableSettingsFileIsLogged) {
   ASSERT_TRUE(platform::WriteWholeFile(ini, "[AntiSPAM]\r\nDigitCheck=0\r\n"));
   // Held open without sharing, the file exists but cannot be read.
   const std::u16string wide = platform::Cp932ToUtf16(ini);
-  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   const auto lines = Load();
   CloseHandle(h);

@@ -40,8 +40,8 @@ TEST(TypicalSpam, Verdicts) {
       {"a [9/8] b [1/2]", false},  // only the last group with "/" is read
       {"a [1/2] b [9/8]", true},
       {"Movie [5/3] (cd)", true},
-      {"Movie [-1/3] 12345", true},           // invalid count, the digits decide
-      {"Movie [99999999999/3]", false},        // out of range reads as not a number
+      {"Movie [-1/3] 12345", true},      // invalid count, the digits decide
+      {"Movie [99999999999/3]", false},  // out of range reads as not a number
       {"Movie [+5/3]", true},
       {"abc [1/2]9999", true},
       {std::string(65536, '9'), true},
@@ -72,10 +72,8 @@ TEST(TypicalSpam, SwitchesDisableTheirTests) {
     const char* subject;
     bool count_on, digit_on, spam;
   } cases[] = {
-      {"Movie [5/3]", false, true, false},
-      {"Movie [5/3]", true, false, true},
-      {"Holiday 2004", true, false, false},
-      {"Holiday 2004", false, true, true},
+      {"Movie [5/3]", false, true, false},        {"Movie [5/3]", true, false, true},
+      {"Holiday 2004", true, false, false},       {"Holiday 2004", false, true, true},
       {"Holiday 2004[1/2]", false, true, true},  // the group still goes before the digit test
       {"Holiday 2004[5/3]", false, false, false},
   };

@@ -86,8 +86,8 @@ TEST(ExtractSeriesName, Table) {
       {"Show-012a.rar", d, 3, "Show"},
       {"123.avi", d, 3, ""},
       {"Show_Name_-_05v2.mkv", d, 3, "Show_Name_-_05v"},  // "v2" ends in a digit: no suffix rule
-      {"Series [12] END.mp4", d, 3, "Series [12] END"},  // a 3-letter run is not shorter than 3
-      {"Series [12] ab.mp4", d, 3, "Series [12] ab"},  // the blank is no delimiter
+      {"Series [12] END.mp4", d, 3, "Series [12] END"},   // a 3-letter run is not shorter than 3
+      {"Series [12] ab.mp4", d, 3, "Series [12] ab"},     // the blank is no delimiter
       {"Series [12]ab.mp4", d, 3, "Series"},
       {"NoDigits.txt", d, 3, "NoDigits"},
       {"abc.txt", d, 5, "abc"},  // the whole stem is never dropped as a suffix
@@ -109,7 +109,7 @@ TEST(ExtractSeriesName, NeverSplitsDoubleByteCharacters) {
   } cases[] = {
       {cp(u8"表示ソフト 第01話.avi"), cp(u8"表示ソフト 第")},  // "話" is a suffix under 3 bytes
       {cp(u8"ショー 01.avi"), cp(u8"ショー")},
-      {cp(u8"Showー.avi"), cp(u8"Showー")},      // "ー" ends in 0x5B, the byte of "["
+      {cp(u8"Showー.avi"), cp(u8"Showー")},  // "ー" ends in 0x5B, the byte of "["
   };
   for (const auto& c : cases) EXPECT_EQ(ExtractSeriesName(c.name, d, 3), c.series);
 }
@@ -117,13 +117,16 @@ TEST(ExtractSeriesName, NeverSplitsDoubleByteCharacters) {
 class MoveIniSectionTest : public ::testing::Test {
  protected:
   TempDir old_dir, new_dir;
-  std::string Read(const TempDir& dir) { return platform::ReadWholeFile(dir / "plugin.ini").value_or("<none>"); }
+  std::string Read(const TempDir& dir) {
+    return platform::ReadWholeFile(dir / "plugin.ini").value_or("<none>");
+  }
 };
 
 TEST_F(MoveIniSectionTest, MovesOneSectionAndKeepsTheRest) {
   platform::WriteWholeFile(old_dir / "plugin.ini",
                            "[Other]\r\nx=1\r\n[Regsort]\r\nA=old a\r\nB=2\r\n");
-  platform::WriteWholeFile(new_dir / "plugin.ini", "[Regsort]\r\nA=new a\r\nC=3\r\n[Keep]\r\ny=2\r\n");
+  platform::WriteWholeFile(new_dir / "plugin.ini",
+                           "[Regsort]\r\nA=new a\r\nC=3\r\n[Keep]\r\ny=2\r\n");
   MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Regsort");
 
   platform::IniImage now_new(new_dir / "plugin.ini"), now_old(old_dir / "plugin.ini");

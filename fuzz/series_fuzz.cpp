@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (name.compare(start, series.size(), series) != 0) std::abort();
   // ... and is never cut after the lead byte of a character the name holds whole.
   const std::size_t last = start + series.size() - 1;
-  if (last + 1 < name.size() && platform::IsLeadByte(static_cast<unsigned char>(name[last])) &&
-      !platform::IsTrailByteAt(name, last))
+  if (!platform::IsTrailByteAt(name, last) && platform::CharLengthAt(name, last) == 2)
     std::abort();
   return 0;
 }

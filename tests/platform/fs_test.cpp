@@ -8,10 +8,9 @@
 
 #include "platform/mappedfile.h"
 #include "platform/shell.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 using namespace platform;
-using platform_test::TempDir;
 
 namespace {
 

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 using namespace platform;
 using namespace std::literals;
-using platform_test::TempDir;
 
 namespace {
 

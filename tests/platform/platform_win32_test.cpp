@@ -8,7 +8,7 @@
 #include "platform/path.h"
 #include "platform/registry.h"
 #include "platform/text.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 using namespace platform;
 
@@ -26,7 +26,7 @@ TEST(Win32Path, DriveColonEndsTheFolder) {
 }
 
 TEST(Win32Fs, NamesReachTheWideApisAsUnicode) {
-  platform_test::TempDir dir;
+  TempDir dir;
   ASSERT_TRUE(WriteWholeFile(dir / "\x83\x5C\x95\x5C", "x"));
   const std::wstring pattern = dir.native().wstring() + L"\\*";
   WIN32_FIND_DATAW fd;

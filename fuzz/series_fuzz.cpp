@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (name.compare(start, series.size(), series) != 0) std::abort();
   // ... and is never cut after the lead byte of a character the name holds whole.
   const std::size_t last = start + series.size() - 1;
-  if (!platform::IsTrailByteAt(name, last) && platform::CharLengthAt(name, last) == 2)
-    std::abort();
+  if (!platform::IsTrailByteAt(name, last) && platform::CharLengthAt(name, last) == 2) std::abort();
   return 0;
 }

@@ -24,9 +24,8 @@ const std::string& FilterName() {
 
 int32_t __stdcall FilterArticleHandler(int32_t, int32_t, int32_t a3, int32_t, int32_t) {
   return Guarded(0, [&] {
-    const auto* article = reinterpret_cast<const FilterArticle*>(static_cast<intptr_t>(a3));
-    if (article == nullptr || article->Size < int32_t(sizeof(FilterArticle))) return 0;
-    if (article->Subject == nullptr) return 0;
+    const auto* article = plugin_frame::SizedHostRecord<const FilterArticle>(a3);
+    if (article == nullptr || article->Subject == nullptr) return 0;
     return IsTypicalSpam(article->Subject, g_settings) ? 1 : 0;
   });
 }
@@ -42,8 +41,8 @@ int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) 
 
 int32_t __stdcall FilterRegistrationHandler(int32_t, int32_t, int32_t a3, int32_t, int32_t) {
   return Guarded(1, [&] {
-    auto* d = reinterpret_cast<FilterDescriptor*>(static_cast<intptr_t>(a3));
-    if (d == nullptr || d->Size < int32_t(sizeof(FilterDescriptor))) return 1;
+    auto* d = plugin_frame::SizedHostRecord<FilterDescriptor>(a3);
+    if (d == nullptr) return 1;  // too small to hold what would be written
     CopyToHostBuffer(FilterName(), d->NameBuffer, d->Capacity);
     d->Kind = hostabi::kFilterCall;
     d->Field16 = 0;
@@ -66,12 +65,14 @@ const hostabi::SettingsEntry& Entry() {
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
+  if (reason != DLL_PROCESS_ATTACH) return TRUE;
+  Guarded(0, [&] {
     plugin_frame::OnProcessAttach(instance, g_module);
     g_settings = JunkgateSettings{};
     if (!g_module.Path.empty()) g_settings_path = g_module.Folder + "plugin.ini";
-  }
-  return TRUE;
+    return 0;
+  });
+  return TRUE;  // loading always succeeds
 }
 
 extern "C" int32_t __stdcall QorvPlugin_Initialize(int32_t plugin, int32_t host_object) {

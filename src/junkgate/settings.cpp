@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kSection = "AntiSPAM";
 
 const std::array<SettingKey<JunkgateSettings>, 2> kKeys = {{
-    {"DivideCountCheck", &JunkgateSettings::DivideCountCheck, true, true},
-    {"DigitCheck", &JunkgateSettings::DigitCheck, true, true},
+    {"DivideCountCheck", &JunkgateSettings::DivideCountCheck, true},
+    {"DigitCheck", &JunkgateSettings::DigitCheck, true},
 }};
 
 }  // namespace

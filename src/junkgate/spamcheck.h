@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+// Both switches start on.
 struct JunkgateSettings {
   bool DivideCountCheck = true;  // flag a part count whose part exceeds its total
   bool DigitCheck = true;        // flag four or more digits at the end

@@ -17,7 +17,7 @@ void OnProcessAttach(HINSTANCE instance, ModuleInfo& module) {
 }
 
 bool HostLink::Acquire(int32_t host_object) {
-  auto* object = reinterpret_cast<hostabi::IHostService*>(static_cast<intptr_t>(host_object));
+  auto* object = HostRecord<hostabi::IHostService>(host_object);
   if (object == nullptr || object->vtbl == nullptr) return false;
   void* out = nullptr;
   if (object->vtbl->QueryInterface(object, &hostabi::IID_IHostService, &out) != 0 || out == nullptr)

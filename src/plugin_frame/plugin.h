@@ -50,6 +50,20 @@ class HostLink {
   hostabi::IHostService* service_ = nullptr;
 };
 
+// A host record passed as a handler argument (null stays null).
+template <class Record>
+Record* HostRecord(int32_t arg) {
+  return reinterpret_cast<Record*>(static_cast<intptr_t>(arg));
+}
+
+// A record that states its own size in its first field: null unless the host says it is
+// at least as large as the layout the plug-in reads.
+template <class Record>
+Record* SizedHostRecord(int32_t arg) {
+  Record* r = HostRecord<Record>(arg);
+  return r != nullptr && r->Size >= static_cast<int32_t>(sizeof(Record)) ? r : nullptr;
+}
+
 // Runs body and returns its result; any exception becomes fallback, since nothing may
 // unwind into the host.
 template <class Body>

@@ -1,6 +1,7 @@
-// A plug-in's settings as data: one row per key gives its name, the field it fills, the
-// value at start and the value used when the file lacks the key. Defaults, load and save
-// share this one table, and its order is the order in which keys are written.
+// A plug-in's settings as data: one row per key gives its name, the field it fills and the
+// value used when the file lacks the key. Load and save share this one table, and its
+// order is the order in which keys are written. The values at start are the default
+// member initializers of the settings struct itself.
 #pragma once
 
 #include <span>
@@ -16,23 +17,8 @@ struct SettingKey {
 
   const char* Name;
   Field Target;
-  Value Start;        // the value before any file is read
   Value FileDefault;  // the value when the file lacks the key
 };
-
-template <class Settings>
-void SetDefaults(Settings& s, std::span<const SettingKey<Settings>> table) {
-  for (const auto& key : table)
-    std::visit(
-        [&](auto field) {
-          using T = std::remove_reference_t<decltype(s.*field)>;
-          if constexpr (std::is_same_v<T, std::string>)
-            s.*field = std::get<const char*>(key.Start);
-          else
-            s.*field = std::get<T>(key.Start);
-        },
-        key.Target);
-}
 
 template <class Settings>
 void LoadSettings(const platform::IniImage& ini, const char* section, Settings& s,

@@ -224,13 +224,19 @@ void Session::CmdEvent(const Args& a) {
         [&](const HandlerEntry& e) { return std::to_string(CallHandler(e, a3, a4, a5)); });
 }
 
-void Session::CmdFileCheck(const Args& a) {
-  std::string name = a.RequireText("name");
+// The file record of events 259 and 512; it points into name, which must outlive it.
+static Padded<hostabi::FileRecord> FileRecordOf(const Args& a, const std::string& name) {
   Padded<hostabi::FileRecord> file;
   file.record.Value = a.Int32("value", 0);
   file.record.FileName = name.c_str();
   file.record.Size = a.Int64("size", 0);
   file.record.CRC = a.RequireCrc("crc");
+  return file;
+}
+
+void Session::CmdFileCheck(const Args& a) {
+  std::string name = a.RequireText("name");
+  Padded<hostabi::FileRecord> file = FileRecordOf(a, name);
   Raise("file-check", hostabi::kFileCheck, QuoteCp932(name), [&](const HandlerEntry& e) {
     return std::to_string(CallHandler(e, PtrArg(&file.record)));
   });
@@ -239,11 +245,7 @@ void Session::CmdFileCheck(const Args& a) {
 void Session::CmdFileSaved(const Args& a) {
   std::string name = a.RequireText("name");
   std::string path = a.RequireText("path");
-  Padded<hostabi::FileRecord> file;
-  file.record.Value = a.Int32("value", 0);
-  file.record.FileName = name.c_str();
-  file.record.Size = a.Int64("size", 0);
-  file.record.CRC = a.RequireCrc("crc");
+  Padded<hostabi::FileRecord> file = FileRecordOf(a, name);
   Raise("file-saved", hostabi::kFileSaved, QuoteCp932(name), [&](const HandlerEntry& e) {
     return std::to_string(CallHandler(e, PtrArg(&file.record), PtrArg(path.c_str())));
   });

@@ -15,7 +15,7 @@ as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libsqlite3-dev libpcre2-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
+  libsqlite3-dev libpcre2-dev libgtest-dev libgmock-dev libbenchmark-dev googletest zlib1g-dev
   tcl dpkg-dev locales
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth imagemagick fonts-ipafont fonts-liberation

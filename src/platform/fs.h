@@ -2,7 +2,9 @@
 // with code page 932; the POSIX backend to UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,15 @@ bool RemoveDir(const std::string& path);                          // an empty fo
 bool RenameFile(const std::string& from, const std::string& to);  // fails when `to` exists
 bool DeleteFile(const std::string& path);
 
+// The size of the pieces ReadFileChunks hands over (the last one may be shorter).
+inline constexpr std::size_t kReadChunkSize = std::size_t(1) << 20;
+
+// Reads a file from start to end in pieces, handing each to consume, so that a file larger
+// than memory can still be processed. False when the file cannot be opened or read (a
+// folder included); consume may have seen part of the file by then.
+bool ReadFileChunks(const std::string& path,
+                    const std::function<void(const char* data, std::size_t size)>& consume);
+// nullopt when the file cannot be read or is too large to hold in memory.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // Replaces the file; the old content survives a failed write (temporary + rename).
 bool WriteWholeFile(const std::string& path, std::string_view data);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -99,24 +100,22 @@ bool DeleteFile(const std::string& path) {
   return ::unlink(OnDisk(path).c_str()) == 0;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+bool ReadFileChunks(const std::string& path,
+                    const std::function<void(const char*, std::size_t)>& consume) {
   const int fd = ::open(OnDisk(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string data;
+  if (fd < 0) return false;
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  if (ok && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
+  std::vector<char> buf(ok ? kReadChunkSize : 0);
   while (ok) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
+    consume(buf.data(), static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (!ok) return std::nullopt;
-  return data;
+  return ok;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data) {

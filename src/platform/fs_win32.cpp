@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -96,25 +97,19 @@ bool DeleteFile(const std::string& path) {
   return DeleteFileW(Wide(path).c_str()) != 0;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+bool ReadFileChunks(const std::string& path,
+                    const std::function<void(const char*, std::size_t)>& consume) {
   FileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.ok()) return std::nullopt;
-  std::string data;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
-      static_cast<uint64_t>(size.QuadPart) < data.max_size()) {
-    data.reserve(static_cast<std::size_t>(size.QuadPart));
-  }
-  char buf[65536];
+  if (!file.ok()) return false;
+  std::vector<char> buf(kReadChunkSize);
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(file.get(), buf, sizeof buf, &got, nullptr)) return std::nullopt;
-    if (got == 0) break;
-    data.append(buf, got);
+    if (!ReadFile(file.get(), buf.data(), DWORD(buf.size()), &got, nullptr)) return false;
+    if (got == 0) return true;
+    consume(buf.data(), got);
   }
-  return data;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view data) {

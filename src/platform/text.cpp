@@ -156,6 +156,33 @@ bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && AnsiUpperCase(a) == AnsiUpperCase(b);
 }
 
+namespace {
+
+// A character as a number (one byte, or lead << 8 | trail) with its letter case folded
+// to upper: ASCII, and the full-width Latin, Greek and Cyrillic letters of code page 932.
+unsigned FoldedCharAt(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (CharLengthAt(s, i) == 1) return static_cast<unsigned char>(AsciiUpper(static_cast<char>(b)));
+  const unsigned c = unsigned(b) << 8 | static_cast<unsigned char>(s[i + 1]);
+  if (c >= 0x8281 && c <= 0x829A) return c - 0x21;  // ａ-ｚ
+  if (c >= 0x83BF && c <= 0x83D6) return c - 0x20;  // α-ω
+  if (c >= 0x8470 && c <= 0x847E) return c - 0x30;  // а-н
+  if (c >= 0x8480 && c <= 0x8491) return c - 0x31;  // о-я (0x847F is no letter)
+  return c;
+}
+
+}  // namespace
+
+bool AnsiSameText(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (FoldedCharAt(a, i) != FoldedCharAt(b, j)) return false;
+    i += CharLengthAt(a, i);
+    j += CharLengthAt(b, j);
+  }
+  return i == a.size() && j == b.size();
+}
+
 std::string Trim(std::string_view s) {
   return TrimLeft(TrimRight(s));
 }

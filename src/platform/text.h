@@ -46,6 +46,9 @@ std::string AnsiUpperCase(std::string_view s);
 std::string AnsiLowerCase(std::string_view s);
 // Case-insensitive equality under the same rule.
 bool SameText(std::string_view a, std::string_view b);
+// Case-insensitive equality as the Japanese locale compares names: ASCII letters and the
+// full-width Latin, Greek and Cyrillic letters ("ａ" equals "Ａ").
+bool AnsiSameText(std::string_view a, std::string_view b);
 
 // Blanks are bytes of value 0x20 or below. No trail byte is below 0x40, so trimming
 // never cuts into a double-byte character.

@@ -144,3 +144,22 @@ TEST(Text, TrimsBlanksUpToSpace) {
 }
 
 }  // namespace
+
+TEST(Text, AnsiSameTextFoldsLettersOfEveryWidth) {
+  auto cp = [](const char8_t* s) { return Utf8ToCp932(s); };
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"Movie.RAR", "movie.rar", true},
+      {cp(u8"ａｂｃ"), cp(u8"ＡＢＣ"), true},
+      {cp(u8"αω"), cp(u8"ΑΩ"), true},
+      {cp(u8"жоя"), cp(u8"ЖОЯ"), true},
+      {cp(u8"表ソ.rar"), cp(u8"表ソ.RAR"), true},
+      {cp(u8"ａ"), "A", false},  // a full-width letter is not its ASCII twin
+      {cp(u8"ソ"), cp(u8"ゾ"), false},
+      {"abc", "abcd", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AnsiSameText(c.a, c.b), c.same) << c.a << " / " << c.b;
+}

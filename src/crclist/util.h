@@ -1,0 +1,12 @@
+// The base of the list utilities: one integer state, -1 until set.
+#pragma once
+
+class TCRCUtilBase {
+ public:
+  virtual void SetState(int state) { State = state; }
+  virtual ~TCRCUtilBase() = default;
+  virtual int GetState() { return State; }
+
+ private:
+  int State = -1;
+};

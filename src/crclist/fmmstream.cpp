@@ -32,9 +32,10 @@ uint32_t TCustomMemoryStream::Read(void* buffer, uint32_t count) {
 }
 
 uint32_t TCustomMemoryStream::Write(const void* buffer, uint32_t count) {
-  if (FPosition < 0) return 0;
+  // Written so that no sum can overflow, whatever Seek left in the position.
+  constexpr int64_t kLargest = std::numeric_limits<uint32_t>::max();
+  if (FPosition < 0 || FPosition > kLargest - count) return 0;
   const int64_t end = FPosition + count;
-  if (end > std::numeric_limits<uint32_t>::max()) return 0;
   if (end > FSize) {
     if (end > FCapacity) SetCapacity(static_cast<uint32_t>(end));
     FSize = static_cast<uint32_t>(end);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,6 +156,12 @@ TEST(FileMappingMemoryStream, WriteModesGrowTheFileAndNeverShrinkIt) {
       EXPECT_EQ(s.Capacity(), 10u);  // a mapping is never rounded up
       s.Seek(1, TSeekOrigin::soBeginning);
       EXPECT_EQ(s.Write("B", 1), 1u);
+      // No write starts before the file or ends past 4 GiB.
+      for (int64_t at : {int64_t{-1}, int64_t{0xFFFFFFFF} - 1, INT64_MAX}) {
+        s.Seek(at, TSeekOrigin::soBeginning);
+        EXPECT_EQ(s.Write("xy", 2), 0u) << at;
+      }
+      EXPECT_EQ(s.Size(), 10u);
       s.Seek(0, TSeekOrigin::soEnd);
       s.SetSize(3);
       EXPECT_EQ(s.Position(), 3);

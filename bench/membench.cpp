@@ -30,9 +30,19 @@ void Buffer::Free::operator()(uint8_t* p) const {
 
 namespace {
 
+// The checksum streams with software prefetching a little ahead; so does the baseline,
+// or the checksum would seem to beat memory.
+constexpr std::uintptr_t kPrefetchDistance = 2048;
+inline void Prefetch(const uint8_t* p, int bytes) {
+  for (int line = 0; line < bytes; line += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) +
+                                                     kPrefetchDistance + line));
+}
+
 uint64_t ReadScalar(const uint8_t* p, std::size_t n) {
   uint64_t a = 0, b = 0, c = 0, d = 0, w[4];
   for (; n >= 32; n -= 32, p += 32) {
+    if ((reinterpret_cast<std::uintptr_t>(p) & 63) == 0) Prefetch(p, 64);
     __builtin_memcpy(w, p, 32);
     a += w[0];
     b += w[1];
@@ -49,6 +59,7 @@ uint64_t ReadScalar(const uint8_t* p, std::size_t n) {
 __attribute__((target("sse2"))) uint64_t ReadSse2(const uint8_t* p, std::size_t n) {
   __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
   for (; n >= 64; n -= 64, p += 64) {
+    Prefetch(p, 64);
     a = _mm_add_epi64(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     b = _mm_add_epi64(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)));
     c = _mm_add_epi64(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)));
@@ -63,6 +74,7 @@ __attribute__((target("sse2"))) uint64_t ReadSse2(const uint8_t* p, std::size_t 
 __attribute__((target("avx2"))) uint64_t ReadAvx2(const uint8_t* p, std::size_t n) {
   __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
   for (; n >= 128; n -= 128, p += 128) {
+    Prefetch(p, 128);
     a = _mm256_add_epi64(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     b = _mm256_add_epi64(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
     c = _mm256_add_epi64(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64)));
@@ -77,6 +89,7 @@ __attribute__((target("avx2"))) uint64_t ReadAvx2(const uint8_t* p, std::size_t 
 __attribute__((target("avx512f"))) uint64_t ReadAvx512(const uint8_t* p, std::size_t n) {
   __m512i a = _mm512_setzero_si512(), b = a, c = a, d = a;
   for (; n >= 256; n -= 256, p += 256) {
+    Prefetch(p, 256);
     a = _mm512_add_epi64(a, _mm512_loadu_si512(p));
     b = _mm512_add_epi64(b, _mm512_loadu_si512(p + 64));
     c = _mm512_add_epi64(c, _mm512_loadu_si512(p + 128));

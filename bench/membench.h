@@ -28,8 +28,9 @@ class Buffer {
 };
 
 // Reads every byte once, as fast as one thread can: the widest vector loads this CPU
-// has, summed into four independent accumulators so no load waits for an add. Returns
-// the sum, so that the reads cannot be optimised away.
+// has, summed into four independent accumulators so no load waits for an add, with the
+// same software prefetching as the checksum. Returns the sum, so that the reads cannot
+// be optimised away.
 uint64_t ReadAll(const uint8_t* data, std::size_t length);
 const char* ReadAllKernel();  // "avx512", "avx2", "sse2" or "scalar"
 

@@ -170,6 +170,16 @@ namespace {
 QORV_CLMUL inline __m128i Load(const ConstantPair& k) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(&k));
 }
+// Touching the data a little ahead keeps more cache-line fills in flight than the hardware
+// prefetcher alone, which lifts a streaming pass closer to the plain read bandwidth. A
+// prefetch past the end of the data is harmless: it never faults (the address is formed
+// as an integer, since a pointer may not point there).
+constexpr std::uintptr_t kPrefetchDistance = 2048;
+QORV_CLMUL inline void Prefetch(const uint8_t* p) {
+  const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) + kPrefetchDistance;
+  _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+}
+
 QORV_CLMUL inline __m128i LoadData(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -206,6 +216,7 @@ QORV_CLMUL QORV_REALIGN uint32_t Fold4x128(uint32_t crc, const uint8_t* p, std::
   __m128i x0 = _mm_xor_si128(LoadData(p), _mm_cvtsi32_si128(static_cast<int>(~crc)));
   __m128i x1 = LoadData(p + 16), x2 = LoadData(p + 32), x3 = LoadData(p + 48);
   for (p += 64, n -= 64; n >= 64; p += 64, n -= 64) {
+    Prefetch(p);
     x0 = FoldInto(x0, k512, LoadData(p));
     x1 = FoldInto(x1, k512, LoadData(p + 16));
     x2 = FoldInto(x2, k512, LoadData(p + 32));
@@ -244,6 +255,7 @@ QORV_VPCLMUL QORV_REALIGN uint32_t Fold16x128(uint32_t crc, const uint8_t* p, st
                                 _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(~crc))));
   __m512i z1 = LoadData512(p + 64), z2 = LoadData512(p + 128), z3 = LoadData512(p + 192);
   for (p += 256, n -= 256; n >= 256; p += 256, n -= 256) {
+    for (int line = 0; line < 256; line += 64) Prefetch(p + line);
     z0 = FoldInto512(z0, k2048, LoadData512(p));
     z1 = FoldInto512(z1, k2048, LoadData512(p + 64));
     z2 = FoldInto512(z2, k2048, LoadData512(p + 128));

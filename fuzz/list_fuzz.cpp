@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "crclist/crc.h"
 #include "crclist/csv.h"
 #include "crclist/sfv.h"
-#include "platform/fs.h"
 
 namespace {
 
@@ -24,7 +24,12 @@ const std::string& ScratchFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (!platform::WriteWholeFile(ScratchFile(), text)) return 0;
+  {
+    // A plain write: the settings writer's flush to disk would slow every run a hundredfold.
+    std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
+    out.write(text.data(), std::streamsize(text.size()));
+    if (!out) return 0;
+  }
   LIST_READER first, second;
   if (!first.LoadFromFile(ScratchFile()) || !second.LoadFromFile(ScratchFile())) std::abort();
   if (first.GetCount() != second.GetCount()) std::abort();

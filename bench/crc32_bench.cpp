@@ -1,14 +1,15 @@
 // CalcCRC32 against the memory read bandwidth of the same run (native build).
 //
 //   scripts/build.sh native crc32_bench
-//   build/native/bench/crc32_bench --benchmark_repetitions=5
+//   build/native/bench/crc32_bench [--benchmark_repetitions=N ...]
 //
-// Each benchmark streams the same 256 MiB buffer: the read baseline, CalcCRC32 (through
-// the run-time choice), zlib's crc32(), and each of our implementations on its own. The
-// summary at the end gives GB/s (10^9 bytes per second) and every checksum's ratio to the
-// read baseline; the goal for CalcCRC32 is 0.85 or more. With repetitions the summary
-// uses the medians. Run it on an otherwise idle machine (see `uptime`): the baseline and
-// the checksums compete for the same memory bus as everything else.
+// Each benchmark streams the same 256 MiB buffer: plain reads of each vector width (the
+// fastest is the baseline), CalcCRC32 (through the run-time choice), zlib's crc32(), and
+// each of our implementations on its own. The summary at the end gives GB/s (10^9 bytes
+// per second) and every figure's ratio to the baseline; the goal for CalcCRC32 is 0.85 or
+// more. The summary uses the medians of the repetitions (9 unless told otherwise), run in
+// random order. Run it on an otherwise idle machine (see `uptime`): the baseline and the
+// checksums compete for the same memory bus as everything else.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crclist/crc32.h"
@@ -35,17 +37,16 @@ void Stream(benchmark::State& state, F&& f) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size()));
 }
 
-void MemoryRead(benchmark::State& state) {
-  Stream(state, membench::ReadAll);
-  state.SetLabel(membench::ReadAllKernel());
+void BM_MemoryRead(benchmark::State& state, const membench::ReadKernel& kernel) {
+  Stream(state, kernel.read);
 }
 
-void CalcCRC32(benchmark::State& state) {
+void BM_CalcCRC32(benchmark::State& state) {
   Stream(state, [](const uint8_t* p, std::size_t n) { return ::CalcCRC32(p, n); });
   state.SetLabel(crc32_detail::ActiveImplementation());
 }
 
-void ZlibCrc32(benchmark::State& state) {
+void BM_ZlibCrc32(benchmark::State& state) {
   // zlib's length is a uInt: feed it in parts.
   Stream(state, [](const uint8_t* p, std::size_t n) {
     uLong crc = crc32(0, nullptr, 0);
@@ -57,13 +58,16 @@ void ZlibCrc32(benchmark::State& state) {
   });
 }
 
-void Implementation(benchmark::State& state, crc32_detail::UpdateFn update) {
+void BM_Implementation(benchmark::State& state, crc32_detail::UpdateFn update) {
   Stream(state, [update](const uint8_t* p, std::size_t n) { return update(0, p, n); });
 }
 
-// Collects each benchmark's bytes per second (the medians when repeated) for the summary.
+// Collects each benchmark's bytes per second (the medians when repeated) for the summary,
+// which lists them in the order they were registered.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(std::vector<std::string> order) : order_(std::move(order)) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -72,22 +76,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
       const auto it = run.counters.find("bytes_per_second");
       if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
-      if (std::find(order_.begin(), order_.end(), run.run_name.function_name) == order_.end())
-        order_.push_back(run.run_name.function_name);
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto base = rates_.find("MemoryRead");
-    if (base == rates_.end()) return;
+    // The baseline is the fastest way of reading found in this run.
+    double base = 0;
+    for (const auto& [name, rate] : rates_)
+      if (name.starts_with("MemoryRead")) base = std::max(base, rate);
+    if (base == 0) return;
     std::printf("\n%-24s %8s %8s\n", "", "GB/s", "ratio");
     for (const std::string& name : order_) {
+      if (!rates_.contains(name)) continue;  // filtered out
       const double rate = rates_[name];
-      std::printf("%-24s %8.2f %8.3f\n", name.c_str(), rate / 1e9, rate / base->second);
+      std::printf("%-24s %8.2f %8.3f\n", name.c_str(), rate / 1e9, rate / base);
     }
     if (const auto crc = rates_.find("CalcCRC32"); crc != rates_.end()) {
-      const double ratio = crc->second / base->second;
+      const double ratio = crc->second / base;
       std::printf("\nCalcCRC32 / memory read = %.3f (goal >= 0.85): %s\n", ratio,
                   ratio >= 0.85 ? "met" : "NOT met");
     }
@@ -101,18 +107,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Memory bandwidth on a shared machine drifts from second to second: by default take
+  // medians of repetitions run in random order, so that every benchmark meets the same
+  // drift. Flags given on the command line come later and win.
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=9";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TheBuffer();  // filled before the first timing
-  const auto setup = [](benchmark::internal::Benchmark* b) {
-    b->UseRealTime()->Unit(benchmark::kMillisecond);
+  std::vector<std::string> names;
+  const auto add = [&names](const std::string& name, auto&&... function_and_args) {
+    names.push_back(name);
+    benchmark::RegisterBenchmark(name.c_str(), function_and_args...)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   };
-  setup(benchmark::RegisterBenchmark("MemoryRead", MemoryRead));
-  setup(benchmark::RegisterBenchmark("CalcCRC32", CalcCRC32));
-  setup(benchmark::RegisterBenchmark("zlib crc32", ZlibCrc32));
+  for (const membench::ReadKernel& kernel : membench::ReadKernels())
+    if (kernel.available) add(std::string("MemoryRead/") + kernel.name, BM_MemoryRead, kernel);
+  add("CalcCRC32", BM_CalcCRC32);
+  add("zlib crc32", BM_ZlibCrc32);
   for (const crc32_detail::Implementation& impl : crc32_detail::Implementations())
-    if (impl.available) setup(benchmark::RegisterBenchmark(impl.name, Implementation, impl.update));
-  RatioReporter reporter;
+    if (impl.available) add(impl.name, BM_Implementation, impl.update);
+  RatioReporter reporter(names);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

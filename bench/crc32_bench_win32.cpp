@@ -8,7 +8,7 @@
 //
 // Every round streams the same 256 MiB buffer once through each kernel in turn, so that
 // all of them meet the same machine; the figures are the medians over the rounds, in GB/s
-// (10^9 bytes per second), with each checksum's ratio to the read baseline. The goal for
+// (10^9 bytes per second), with each one's ratio to the fastest plain read. The goal for
 // CalcCRC32 is 0.85 or more.
 #include <algorithm>
 #include <chrono>
@@ -47,8 +47,10 @@ int main(int argc, char** argv) {
   const membench::Buffer buffer(membench::kBufferSize);
 
   std::vector<Kernel> kernels;
-  kernels.emplace_back(std::string("MemoryRead (") + membench::ReadAllKernel() + ")",
-                       membench::ReadAll);
+  for (const membench::ReadKernel& kernel : membench::ReadKernels())
+    if (kernel.available)
+      kernels.emplace_back(std::string("MemoryRead/") + kernel.name, kernel.read);
+  const std::size_t read_kernels = kernels.size();
   kernels.emplace_back(std::string("CalcCRC32 (") + crc32_detail::ActiveImplementation() + ")",
                        [](const uint8_t* p, std::size_t n) -> uint64_t { return CalcCRC32(p, n); });
   for (const crc32_detail::Implementation& impl : crc32_detail::Implementations()) {
@@ -68,7 +70,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double base = Median(kernels[0].rates);
+  // The baseline is the fastest way of reading found in this run.
+  double base = 0;
+  for (std::size_t i = 0; i < read_kernels; ++i) base = std::max(base, Median(kernels[i].rates));
   std::printf("%d rounds over %u MiB, medians\n\n%-24s %8s %8s  %s\n", rounds,
               unsigned(buffer.size() >> 20), "", "GB/s", "ratio", "result");
   for (const Kernel& k : kernels) {
@@ -76,7 +80,7 @@ int main(int argc, char** argv) {
     std::printf("%-24s %8.2f %8.3f  %016llX\n", k.name.c_str(), rate, rate / base,
                 static_cast<unsigned long long>(k.result));
   }
-  const double ratio = Median(kernels[1].rates) / base;
+  const double ratio = Median(kernels[read_kernels].rates) / base;
   std::printf("\nCalcCRC32 / memory read = %.3f (goal >= 0.85): %s\n", ratio,
               ratio >= 0.85 ? "met" : "NOT met");
   return 0;

@@ -1,7 +1,5 @@
 #include "membench.h"
 
-#include <new>
-
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
 #define MEMBENCH_X86 1
@@ -9,12 +7,7 @@
 
 namespace membench {
 
-namespace {
-constexpr std::align_val_t kAlignment{64};
-}
-
-Buffer::Buffer(std::size_t size)
-    : data_(static_cast<uint8_t*>(::operator new[](size, kAlignment))), size_(size) {
+Buffer::Buffer(std::size_t size) : data_(AllocateBuffer(size)), size_(size) {
   uint32_t s = 0x2545F491u;  // xorshift32
   for (std::size_t i = 0; i < size; ++i) {
     s ^= s << 13;
@@ -24,8 +17,8 @@ Buffer::Buffer(std::size_t size)
   }
 }
 
-void Buffer::Free::operator()(uint8_t* p) const {
-  ::operator delete[](p, kAlignment);
+Buffer::~Buffer() {
+  FreeBuffer(data_, size_);
 }
 
 namespace {
@@ -104,33 +97,19 @@ __attribute__((target("avx512f"))) uint64_t ReadAvx512(const uint8_t* p, std::si
 
 #endif
 
-struct Kernel {
-  const char* name;
-  uint64_t (*read)(const uint8_t*, std::size_t);
-};
-
-Kernel Choose() {
-#if MEMBENCH_X86
-  // libgcc's feature check includes the OS's saving of the wider registers.
-  if (__builtin_cpu_supports("avx512f")) return {"avx512", ReadAvx512};
-  if (__builtin_cpu_supports("avx2")) return {"avx2", ReadAvx2};
-  if (__builtin_cpu_supports("sse2")) return {"sse2", ReadSse2};
-#endif
-  return {"scalar", ReadScalar};
-}
-
-const Kernel& Chosen() {
-  static const Kernel kernel = Choose();
-  return kernel;
-}
-
 }  // namespace
 
-uint64_t ReadAll(const uint8_t* data, std::size_t length) {
-  return Chosen().read(data, length);
-}
-const char* ReadAllKernel() {
-  return Chosen().name;
+std::span<const ReadKernel> ReadKernels() {
+  // libgcc's feature checks include the OS's saving of the wider registers.
+  static const ReadKernel kAll[] = {
+    {"scalar", ReadScalar, true},
+#if MEMBENCH_X86
+    {"sse2", ReadSse2, bool(__builtin_cpu_supports("sse2"))},
+    {"avx2", ReadAvx2, bool(__builtin_cpu_supports("avx2"))},
+    {"avx512", ReadAvx512, bool(__builtin_cpu_supports("avx512f"))},
+#endif
+  };
+  return kAll;
 }
 
 }  // namespace membench

@@ -19,14 +19,15 @@
 // for whatever the whole message folds down to gives the same register.
 //
 // Products. PCLMULQDQ multiplies two quadwords. A data quadword has x^(63-i) in bit i; a
-// constant K (degree < 33) is stored with x^(32-k) in bit k, i.e. the reflected 32-bit
+// remainder K (degree < 32) is stored with x^(32-k) in bit k, i.e. the reflected 32-bit
 // remainder shifted left by one (FoldConstant). Bit m of the product then holds x^(95-m),
 // so read back as a block (bit m holds x^(127-m)) the product stands for Q*K*x^32.
 //
 // Folding. A block moved D bits further along must be multiplied by x^D before it is
 // XORed into the block found there: H*x^(D+64) + L*x^D, which is congruent to the two
 // products with K = x^(D+32) mod P for H and K = x^(D-32) mod P for L (each product
-// carries its own x^32). They are below 96 bits, so the sum fits one block again.
+// carries its own x^32). Each product fills bits 0..95 at most, so the sum is one block
+// again.
 //
 // Reduction (Reduce): the last block R still stands for R*x^32 mod P.
 //  1. R*x^32 = H*x^96 + L*x^32. clmul(H, x^96 mod P) has x^(95-m) in bit m, and L moved to

@@ -6,10 +6,10 @@
 //   source scripts/wine.sh && qorv_wine_env $PWD/build/win32 && qorv_wine_prefix
 //   wine build/win32/bench/crc32_bench_win32.exe [rounds]
 //
-// Every round streams the same 256 MiB buffer once through each kernel in turn, so that
-// all of them meet the same machine; the figures are the medians over the rounds, in GB/s
-// (10^9 bytes per second), with each one's ratio to the fastest plain read. The goal for
-// CalcCRC32 is 0.85 or more.
+// Every round streams the same 256 MiB buffer once through each kernel in turn (starting
+// one later each round), so that all of them meet the same machine; the figures are the
+// medians over the rounds, in GB/s (10^9 bytes per second), with each one's ratio to the
+// fastest plain read. The goal for CalcCRC32 is 0.85 or more.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   for (int round = 0; round < rounds; ++round) {
-    for (Kernel& k : kernels) {
+    for (std::size_t i = 0; i < kernels.size(); ++i) {
+      Kernel& k = kernels[(i + round) % kernels.size()];
       const Clock::time_point start = Clock::now();
       k.result = k.run(buffer.data(), buffer.size());
       const std::chrono::duration<double> seconds = Clock::now() - start;

@@ -2,6 +2,7 @@
 // with code page 932; the POSIX backend to UTF-8.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,8 +39,14 @@ bool RemoveDir(const std::string& path);                          // an empty fo
 bool RenameFile(const std::string& from, const std::string& to);  // fails when `to` exists
 bool DeleteFile(const std::string& path);
 
-// The size of the pieces ReadFileChunks hands over (the last one may be shorter).
+// The largest piece ReadFileChunks hands over.
 inline constexpr std::size_t kReadChunkSize = std::size_t(1) << 20;
+// The buffer for reading a file of that many bytes: a small file needs no large buffer,
+// and one byte more than its size shows the end in the same read.
+inline std::size_t ReadBufferSize(int64_t file_size) {
+  if (file_size < 0 || uint64_t(file_size) >= kReadChunkSize) return kReadChunkSize;
+  return std::max<std::size_t>(std::size_t(file_size) + 1, 4096);
+}
 
 // Reads a file from start to end in pieces, handing each to consume, so that a file larger
 // than memory can still be processed. False when the file cannot be opened or read (a

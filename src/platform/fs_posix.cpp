@@ -106,7 +106,7 @@ bool ReadFileChunks(const std::string& path,
   if (fd < 0) return false;
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  std::vector<char> buf(ok ? kReadChunkSize : 0);
+  std::vector<char> buf(ok ? ReadBufferSize(st.st_size) : 0);
   while (ok) {
     const ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;

@@ -103,7 +103,9 @@ bool ReadFileChunks(const std::string& path,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.ok()) return false;
-  std::vector<char> buf(kReadChunkSize);
+  LARGE_INTEGER size;
+  std::vector<char> buf(
+      ReadBufferSize(GetFileSizeEx(file.get(), &size) ? int64_t(size.QuadPart) : -1));
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(file.get(), buf.data(), DWORD(buf.size()), &got, nullptr)) return false;

@@ -1,0 +1,449 @@
+#include "database/collection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/db_operate.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "support/tempdir.h"
+
+using namespace std::literals;
+
+namespace {
+
+TFileInfo Entry(const std::string& name, uint32_t crc, int32_t size, const std::string& subdir) {
+  TFileInfo e;
+  e.FileName = name;
+  e.CRC = crc;
+  e.Size = size;
+  e.SubDir = subdir;
+  e.Extra = "not stored";
+  return e;
+}
+
+// "name|size|crc|subdir" per entry, for comparing whole lists at once.
+std::string Describe(TCRCBase& list) {
+  std::string out;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const TFileInfo* e = list.GetItem(i);
+    out += e->FileName + "|" + std::to_string(e->Size) + "|" + std::to_string(e->CRC) + "|" +
+           e->SubDir + "|" + e->Extra + "\n";
+  }
+  return out;
+}
+
+// Runs SQL on the file directly; the first column of the first row as text ("" if none).
+std::string Raw(const std::string& path, const std::string& sql) {
+  TSQLiteDB db;
+  TFreeSQLiteResult rows;
+  if (!db.Open(path, false)) return "no file";
+  if (!db.Exec(sql, &rows)) return "error: " + db.LastError();
+  const int step = rows->Next();
+  if (step < 0) return "error: step";
+  return step > 0 ? rows->GetText(0) : "";
+}
+
+class CollectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateCollectionTables(path_);
+    ASSERT_TRUE(platform::FileExists(path_));
+  }
+  std::string Raw(const std::string& sql) { return ::Raw(path_, sql); }
+
+  TempDir dir_;
+  const std::string path_ = dir_ / "static.db";
+};
+
+TEST_F(CollectionTest, CreatesTheSchemaAndKeepsDataWhenRunAgain) {
+  EXPECT_EQ(Raw("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master ORDER BY "
+                "name);"),
+            "collection_crcdata collectioncategory collectionfolder collectionnames "
+            "idx_collection_crcdata_filename idx_collection_crcdata_id "
+            "idx_collectionfolder idx_collectionnames_categoryid "
+            "idx_collectionnames_collectionid");
+  EXPECT_EQ(Raw("SELECT sql FROM sqlite_master WHERE name = 'collection_crcdata';"),
+            "CREATE TABLE collection_crcdata(filename TEXT NOT NULL, crc INTEGER, size INTEGER, "
+            "collectionid INTEGER,subdir TEXT)");
+  const int32_t id = InsertCollection(path_, "kept", -1);
+  ASSERT_GT(id, 0);
+  CreateCollectionTables(path_);
+  EXPECT_EQ(FindCollectionId(path_, "kept"), id);
+}
+
+TEST_F(CollectionTest, OlderFileWithoutFolderTableGetsItAndKeepsData) {
+  TempDir dir;
+  const std::string old = dir / "old.db";
+  {
+    TSQLiteDB db;
+    ASSERT_TRUE(db.OpenOrCreate(old));
+    for (const char* sql :
+         {"CREATE TABLE collection_crcdata(filename TEXT NOT NULL, crc INTEGER, size INTEGER, "
+          "collectionid INTEGER,subdir TEXT);",
+          "CREATE TABLE collectionnames(collectionid INTEGER PRIMARY KEY, collectionname TEXT NOT "
+          "NULL, categoryid INTEGER DEFAULT -1);",
+          "CREATE TABLE collectioncategory(categoryid INTEGER PRIMARY KEY, categoryname TEXT NOT "
+          "NULL);",
+          "INSERT INTO collectionnames VALUES (1, 'one', -1);",
+          "INSERT INTO collectionnames VALUES (2, 'two', -1);",
+          "INSERT INTO collection_crcdata VALUES ('a.bin', 1, 1, 1, '');"}) {
+      ASSERT_TRUE(db.Exec(sql)) << db.LastError();
+    }
+  }
+  // Deleting works on the old file too, although it has no folder table to clean.
+  EXPECT_TRUE(DeleteCollection(old, 2));
+  EXPECT_EQ(FindCollectionId(old, "two"), -1);
+
+  CreateCollectionTables(old);
+  EXPECT_EQ(::Raw(old, "SELECT COUNT(*) FROM sqlite_master;"), "9");
+  EXPECT_EQ(FindCollectionId(old, "one"), 1);
+  TCRCBase entries;
+  EXPECT_TRUE(SelectCollectionEntries(old, 1, &entries));
+  EXPECT_EQ(entries.GetCount(), 1);
+  StoreCollectionFolder(old, 1, "dest");
+  EXPECT_EQ(SelectCollectionFolder(old, 1), "dest");
+}
+
+// Texts that could change what a statement does, or that a byte-wise walk could split,
+// are stored and found exactly.
+TEST_F(CollectionTest, HostileNamesAreStoredAndFoundExactly) {
+  const std::string names[] = {
+      "O'Brien",
+      "'",
+      "''",
+      "x'); DROP TABLE collectionnames; --",
+      "a;b -- c /* d */",
+      "100% %s %d %u %%",
+      "\"double\" `back` [square]",
+      "C:\\dl\\",
+      platform::Utf8ToCp932(u8"表ソポ①Ⅰⅱ'ｱﾝ"),
+      "\x83\x5C'",   // ソ then an apostrophe
+      "x\x83",       // a lone lead byte at the end ...
+      "x\x83'; --",  // ... and before an apostrophe
+  };
+  NameValueList all;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const int32_t id = InsertCollection(path_, name, -1);
+    ASSERT_GT(id, 0);
+    // A lone lead byte is no character: it is stored as U+FFFD and comes back as '?'.
+    const std::string back = platform::Utf8ToCp932(platform::Cp932ToUtf8(name));
+    EXPECT_EQ(FindCollectionId(path_, name), id);
+    ASSERT_TRUE(SelectAllCollections(path_, all));
+    EXPECT_EQ(all.Value(std::to_string(id)), back);
+
+    const std::string renamed = name + "'" + name;
+    EXPECT_TRUE(UpdateCollectionName(path_, id, renamed));
+    EXPECT_EQ(FindCollectionId(path_, renamed), id);
+    EXPECT_EQ(FindCollectionId(path_, name), -1);
+
+    const int32_t category = InsertCategory(path_, name);
+    ASSERT_GT(category, 0);
+    EXPECT_TRUE(UpdateCategoryName(path_, category, renamed));
+    NameValueList categories;
+    SelectCategories(path_, categories);
+    EXPECT_EQ(categories.Value(std::to_string(category)),
+              platform::Utf8ToCp932(platform::Cp932ToUtf8(renamed)));
+
+    StoreCollectionFolder(path_, id, name);
+    EXPECT_EQ(SelectCollectionFolder(path_, id), back);
+
+    TCRCBase in, out;
+    const TFileInfo e = Entry(name, 1, 2, name);
+    in.Add(&e);
+    InsertCollectionEntries(path_, id, &in);
+    EXPECT_TRUE(SelectCollectionEntries(path_, id, &out));
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_EQ(out.GetItem(0)->FileName, back);
+    EXPECT_EQ(out.GetItem(0)->SubDir, back);
+  }
+  const std::string count = std::to_string(std::size(names));
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collectionnames;"), count);
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collectioncategory;"), count);
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collection_crcdata;"), count);
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collectionfolder;"), count);
+
+  // Not a pattern: '%' and '_' match only themselves.
+  EXPECT_EQ(FindCollectionId(path_, "%"), -1);
+  EXPECT_EQ(FindCollectionId(path_, ""), -1);
+  // A NUL cannot go into a statement; the name is refused rather than cut short.
+  EXPECT_EQ(InsertCollection(path_, "cut\0off"s, -1), -1);
+  EXPECT_EQ(FindCollectionId(path_, "cut"), -1);
+}
+
+TEST_F(CollectionTest, EntriesKeepTheirFieldsAndComeBackByName) {
+  const int32_t id = InsertCollection(path_, "set", -1);
+  const int32_t other = InsertCollection(path_, "other", -1);
+  const std::string sub = std::string("sub") + platform::PathDelim + platform::Utf8ToCp932(u8"表");
+  TCRCBase in;
+  for (const TFileInfo& e :
+       {Entry("b.bin", 0xFFFFFFFFu, -1, CurrentSubDir()), Entry("a.bin", 0, 2147483647, ""),
+        Entry("c.bin", 7, 0, sub), Entry("B.bin", 8, 1, "")}) {
+    in.Add(&e);
+  }
+  InsertCollectionEntries(path_, id, &in);
+  InsertCollectionEntries(path_, other, &in);
+  InsertCollectionEntries(path_, other, &in);  // the same names again are more entries
+  InsertCollectionEntries(path_, id, nullptr);
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collection_crcdata WHERE collectionid = " +
+                std::to_string(other) + ";"),
+            "8");
+  EXPECT_EQ(Raw("SELECT crc FROM collection_crcdata WHERE filename = 'b.bin';"), "4294967295");
+
+  TCRCBase out;
+  const TFileInfo kept = Entry("kept.bin", 9, 9, "");
+  out.Add(&kept);
+  ASSERT_TRUE(SelectCollectionEntries(path_, id, &out));
+  const std::string dot = CurrentSubDir();
+  // SQLite's text order: bytes, so capitals first.
+  EXPECT_EQ(Describe(out),
+            "kept.bin|9|9||not stored\n"
+            "B.bin|1|8||\n"
+            "a.bin|2147483647|0||\n"
+            "b.bin|-1|4294967295|" +
+                dot +
+                "|\n"
+                "c.bin|0|7|" +
+                sub + "|\n");
+  EXPECT_FALSE(SelectCollectionEntries(path_, id, nullptr));
+  TCRCBase none;
+  EXPECT_TRUE(SelectCollectionEntries(path_, 12345, &none));
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST_F(CollectionTest, DeleteEntriesByCRCTellsWhatIsLeft) {
+  const int32_t id = InsertCollection(path_, "set", -1);
+  const int32_t other = InsertCollection(path_, "other", -1);
+  TCRCBase in;
+  for (const TFileInfo& e : {Entry("a", 1, 1, ""), Entry("b", 2, 2, ""), Entry("c", 2, 3, ""),
+                             Entry("d", 0xFFFFFFFFu, 4, "")}) {
+    in.Add(&e);
+  }
+  InsertCollectionEntries(path_, id, &in);
+  InsertCollectionEntries(path_, other, &in);
+
+  TCRCBase by_crc;  // names and sizes do not matter
+  for (const TFileInfo& e : {Entry("x", 2, 99, ""), Entry("y", 0xFFFFFFFFu, 0, "")}) {
+    by_crc.Add(&e);
+  }
+  EXPECT_EQ(DeleteEntriesByCRC(path_, id, &by_crc), 1);
+  EXPECT_EQ(DeleteEntriesByCRC(path_, id, nullptr), 1);
+  EXPECT_EQ(DeleteEntriesByCRC(path_, id, &in), 0);  // empty now, but still there
+  EXPECT_EQ(FindCollectionId(path_, "set"), id);
+  EXPECT_EQ(DeleteEntriesByCRC(path_, other, nullptr), 4);
+}
+
+TEST_F(CollectionTest, ListingsSetOneLinePerId) {
+  const int32_t a = InsertCollection(path_, "alpha", -1);
+  const int32_t b = InsertCollection(path_, "beta", -1);
+  ASSERT_TRUE(Raw("INSERT INTO collectionnames VALUES (0, 'zero', -1);").empty());
+  ASSERT_TRUE(Raw("INSERT INTO collectionnames VALUES (-5, 'negative', -1);").empty());
+  ASSERT_TRUE(Raw("INSERT INTO collectionnames VALUES (40, '', -1);").empty());
+
+  NameValueList list;
+  list.Add("keep=me");
+  list.Add(std::to_string(a) + "=stale");
+  list.Add("40=to be removed");
+  ASSERT_TRUE(SelectAllCollections(path_, list));
+  EXPECT_EQ(list.Lines(), (std::vector<std::string>{"keep=me", std::to_string(a) + "=alpha",
+                                                    std::to_string(b) + "=beta"}));
+}
+
+TEST_F(CollectionTest, CategoriesGroupCollections) {
+  const int32_t music = InsertCategory(path_, "music");
+  const int32_t art = InsertCategory(path_, "art");
+  ASSERT_GT(music, 0);
+  ASSERT_GT(art, music);
+  const int32_t x = InsertCollection(path_, "x", music);
+  const int32_t y = InsertCollection(path_, "y", -1);
+  const int32_t z = InsertCollection(path_, "z", art);
+  UpdateCollectionCategory(path_, y, music);
+
+  NameValueList categories;
+  SelectCategories(path_, categories);
+  EXPECT_EQ(categories.Lines(), (std::vector<std::string>{std::to_string(art) + "=art",
+                                                          std::to_string(music) + "=music"}));
+  NameValueList of_music;
+  SelectCollectionsOfCategory(path_, music, of_music);
+  EXPECT_EQ(of_music.Lines(),
+            (std::vector<std::string>{std::to_string(x) + "=x", std::to_string(y) + "=y"}));
+
+  // Without its collections: they stay, without a category.
+  DeleteCategory(path_, music, false);
+  NameValueList loose;
+  SelectCollectionsOfCategory(path_, -1, loose);
+  EXPECT_EQ(loose.Lines(),
+            (std::vector<std::string>{std::to_string(x) + "=x", std::to_string(y) + "=y"}));
+
+  // With them: their entries and folders go too, other collections stay.
+  TCRCBase in;
+  const TFileInfo e = Entry("f", 1, 1, "");
+  in.Add(&e);
+  InsertCollectionEntries(path_, z, &in);
+  InsertCollectionEntries(path_, x, &in);
+  StoreCollectionFolder(path_, z, "zdir");
+  DeleteCategory(path_, art, true);
+  EXPECT_EQ(FindCollectionId(path_, "z"), -1);
+  EXPECT_EQ(FindCollectionId(path_, "x"), x);
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collection_crcdata;"), "1");
+  EXPECT_EQ(SelectCollectionFolder(path_, z), "");
+  categories.Clear();
+  SelectCategories(path_, categories);
+  EXPECT_EQ(categories.Count(), 0u);
+}
+
+TEST_F(CollectionTest, FolderIsOnePerCollectionAndGoesWithIt) {
+  const int32_t id = InsertCollection(path_, "c", -1);
+  EXPECT_EQ(SelectCollectionFolder(path_, id), "");
+  const std::string folder = platform::Utf8ToCp932(u8"D:\\収集\\表ソ");
+  StoreCollectionFolder(path_, id, "first");
+  StoreCollectionFolder(path_, id, folder);
+  EXPECT_EQ(SelectCollectionFolder(path_, id), folder);
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collectionfolder;"), "1");
+
+  TCRCBase in;
+  const TFileInfo e = Entry("f", 1, 1, "");
+  in.Add(&e);
+  InsertCollectionEntries(path_, id, &in);
+  EXPECT_TRUE(DeleteCollection(path_, id));
+  EXPECT_EQ(SelectCollectionFolder(path_, id), "");
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collection_crcdata;"), "0");
+  EXPECT_EQ(FindCollectionId(path_, "c"), -1);
+}
+
+// A statement that compiles but is refused when it runs is a failure, not a success.
+// Triggers stand in for whatever refuses a write (a full disk, a read-only file, a lock).
+TEST_F(CollectionTest, RefusedWritesReportFailure) {
+  const int32_t id = InsertCollection(path_, "c", -1);
+  const int32_t cat = InsertCategory(path_, "k");
+  for (const char* table : {"collectionnames", "collectioncategory", "collection_crcdata"}) {
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+      const std::string sql = "CREATE TRIGGER refuse_"s + event + "_" + table + " BEFORE " + event +
+                              " ON " + table + " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+      ASSERT_EQ(Raw(sql), "");
+    }
+  }
+  EXPECT_EQ(InsertCollection(path_, "d", -1), -1);
+  EXPECT_EQ(InsertCategory(path_, "d"), -1);
+  EXPECT_FALSE(UpdateCollectionName(path_, id, "d"));
+  EXPECT_FALSE(UpdateCategoryName(path_, cat, "d"));
+  EXPECT_FALSE(DeleteCollection(path_, id));
+  EXPECT_EQ(FindCollectionId(path_, "c"), id);
+
+  // The entry loop stops at the first refused row; what came before stays committed.
+  ASSERT_EQ(Raw("DROP TRIGGER refuse_INSERT_collection_crcdata;"), "");
+  ASSERT_EQ(Raw("CREATE TRIGGER refuse_b BEFORE INSERT ON collection_crcdata WHEN "
+                "NEW.filename = 'b' BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+            "");
+  TCRCBase in;
+  for (const TFileInfo& e : {Entry("a", 1, 1, ""), Entry("b", 2, 2, ""), Entry("c", 3, 3, "")}) {
+    in.Add(&e);
+  }
+  InsertCollectionEntries(path_, id, &in);
+  EXPECT_EQ(Raw("SELECT group_concat(filename) FROM collection_crcdata;"), "a");
+}
+
+// Files that are not a collection database give every operation its failure value and
+// are left as they were.
+TEST(CollectionBadFile, EveryOperationGivesItsFailureValue) {
+  TempDir dir;
+  const std::string no_tables = dir / "other.db";
+  {
+    TSQLiteDB db;
+    ASSERT_TRUE(db.OpenOrCreate(no_tables));
+    ASSERT_TRUE(db.Exec("CREATE TABLE unrelated(x);"));
+  }
+  std::string junk(4096, '\0');
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 7 + 3);
+  const struct {
+    const char* what;
+    std::string path;
+    std::optional<std::string> content;  // written first; none: no file
+  } cases[] = {
+      {"missing", dir / "missing.db", std::nullopt},
+      {"empty", dir / "empty.db", ""},
+      {"text", dir / "text.db", "hello, not a database\n"},
+      {"junk", dir / "junk.db", junk},
+      {"no tables", no_tables, std::nullopt},
+      {"folder", dir.path(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.content) {
+      ASSERT_TRUE(platform::WriteWholeFile(c.path, *c.content));
+    }
+    const auto before = platform::ReadWholeFile(c.path);
+
+    TCRCBase list;
+    const TFileInfo e = Entry("a", 1, 1, "");
+    list.Add(&e);
+    NameValueList names;
+    EXPECT_EQ(InsertCollection(c.path, "a", -1), -1);
+    EXPECT_FALSE(UpdateCollectionName(c.path, 1, "a"));
+    EXPECT_FALSE(DeleteCollection(c.path, 1));
+    InsertCollectionEntries(c.path, 1, &list);
+    EXPECT_FALSE(SelectCollectionEntries(c.path, 1, &list));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(DeleteEntriesByCRC(c.path, 1, &list), -1);
+    EXPECT_EQ(FindCollectionId(c.path, "a"), -1);
+    EXPECT_FALSE(SelectAllCollections(c.path, names));
+    EXPECT_EQ(InsertCategory(c.path, "a"), -1);
+    EXPECT_FALSE(UpdateCategoryName(c.path, 1, "a"));
+    DeleteCategory(c.path, 1, true);
+    DeleteCategory(c.path, 1, false);
+    UpdateCollectionCategory(c.path, 1, 1);
+    SelectCategories(c.path, names);
+    SelectCollectionsOfCategory(c.path, -1, names);
+    EXPECT_EQ(SelectCollectionFolder(c.path, 1), "");
+    StoreCollectionFolder(c.path, 1, "x");
+    EXPECT_EQ(names.Count(), 0u);
+
+    if (c.content && !c.content->empty()) {
+      // Not a database: not even CreateCollectionTables touches it.
+      CreateCollectionTables(c.path);
+      EXPECT_EQ(FindCollectionId(c.path, "a"), -1);
+    }
+    EXPECT_EQ(platform::ReadWholeFile(c.path), before);
+  }
+  // An empty file is an empty database: creating the tables makes it a collection file.
+  CreateCollectionTables(dir / "empty.db");
+  EXPECT_GT(InsertCollection(dir / "empty.db", "a", -1), 0);
+}
+
+TEST(CollectionBadFile, ReadOnlyFileIsReadButNotWritten) {
+  TempDir dir;
+  const std::string path = dir / "ro.db";
+  CreateCollectionTables(path);
+  const int32_t id = InsertCollection(path, "c", -1);
+  ASSERT_GT(id, 0);
+  namespace fs = std::filesystem;
+  const fs::path native = dir.native() / "ro.db";
+  fs::permissions(native, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  // Windows will not delete a read-only file, so TempDir could not clean up.
+  struct Restore {
+    fs::path file;
+    ~Restore() { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); }
+  } restore{native};
+  {
+    TSQLiteDB probe;
+    ASSERT_TRUE(probe.Open(path, false));
+    if (probe.Exec("CREATE TABLE probe(x);")) {
+      GTEST_SKIP() << "the file stays writable (root)";
+    }
+  }
+  EXPECT_EQ(FindCollectionId(path, "c"), id);
+  NameValueList names;
+  EXPECT_TRUE(SelectAllCollections(path, names));
+  EXPECT_EQ(InsertCollection(path, "d", -1), -1);
+  EXPECT_FALSE(UpdateCollectionName(path, id, "d"));
+  EXPECT_FALSE(DeleteCollection(path, id));
+  EXPECT_EQ(FindCollectionId(path, "c"), id);
+}
+
+}  // namespace

@@ -20,12 +20,16 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The file lives in memory-backed /dev/shm, one per fuzzing process, made once.
+// The file lives in memory-backed /dev/shm, one per fuzzing process, made once and
+// removed at exit.
 const std::string& DatabaseFile() {
-  static const std::string path = [] {
-    const std::string p = "/dev/shm/qorv-collection-fuzz-" + std::to_string(::getpid()) + ".db";
-    ::unlink(p.c_str());
-    CreateCollectionTables(p);
+  // Never destroyed, so that the clean-up at exit can still name it.
+  static const std::string& path = *[] {
+    auto* p =
+        new std::string("/dev/shm/qorv-collection-fuzz-" + std::to_string(::getpid()) + ".db");
+    ::unlink(p->c_str());
+    CreateCollectionTables(*p);
+    std::atexit([] { ::unlink(DatabaseFile().c_str()); });
     return p;
   }();
   return path;

@@ -95,6 +95,7 @@ bool IsBlankLine(std::string_view line) {
 void IniImage::Parse(std::string_view text) {
   preamble_.clear();
   sections_.clear();
+  index_.clear();
   std::size_t current = npos;  // index into sections_
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -108,7 +109,7 @@ void IniImage::Parse(std::string_view text) {
       if (const Section* same = Find(*name)) {
         current = static_cast<std::size_t>(same - sections_.data());
       } else {
-        sections_.push_back(Section{std::move(*name), std::string(line), {}});
+        AddSection(std::move(*name), std::string(line));
         current = sections_.size() - 1;
       }
       continue;
@@ -164,12 +165,20 @@ IniImage::Section* IniImage::Find(std::string_view section) {
   return const_cast<Section*>(std::as_const(*this).Find(section));
 }
 
+// Section names compare as SameText does: trimmed, ASCII letters without regard to case.
+std::string IniImage::IndexKey(std::string_view section) {
+  return AnsiUpperCase(Trim(section));
+}
+
 const IniImage::Section* IniImage::Find(std::string_view section) const {
-  const std::string name = Trim(section);
-  for (const Section& s : sections_) {
-    if (SameText(s.name, name)) return &s;
-  }
-  return nullptr;
+  const auto it = index_.find(IndexKey(section));
+  return it == index_.end() ? nullptr : &sections_[it->second];
+}
+
+IniImage::Section& IniImage::AddSection(std::string name, std::string header) {
+  index_.emplace(IndexKey(name), sections_.size());
+  sections_.push_back(Section{std::move(name), std::move(header), {}});
+  return sections_.back();
 }
 
 const IniImage::Entry* IniImage::FindKey(const Section& s, std::string_view key) {
@@ -237,10 +246,7 @@ void IniImage::WriteString(std::string_view section, std::string_view key, std::
     return;
   }
   Section* s = Find(name);
-  if (!s) {
-    sections_.push_back(Section{name, {}, {}});
-    s = &sections_.back();
-  }
+  if (!s) s = &AddSection(name, {});
   for (Entry& e : s->entries) {
     if (!e.key.empty() && SameText(e.key, k)) {
       e.value = v;
@@ -275,8 +281,16 @@ void IniImage::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void IniImage::EraseSection(std::string_view section) {
-  const Section* s = Find(section);
-  if (s) sections_.erase(sections_.begin() + (s - sections_.data()));
+  const auto it = index_.find(IndexKey(section));
+  if (it == index_.end()) return;
+  const std::size_t at = it->second;
+  index_.erase(it);
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
+  // Erasing the last section, as a writer that empties a file from the end does, moves
+  // nothing and renumbers nothing.
+  if (at == sections_.size()) return;
+  for (auto& [key, position] : index_)
+    if (position > at) --position;
 }
 
 }  // namespace platform

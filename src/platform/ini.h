@@ -21,6 +21,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,10 +76,15 @@ class IniImage {
   Section* Find(std::string_view section);
   const Section* Find(std::string_view section) const;
   static const Entry* FindKey(const Section& s, std::string_view key);
+  Section& AddSection(std::string name, std::string header);
+  static std::string IndexKey(std::string_view section);
 
   std::string path_;
   std::vector<std::string> preamble_;  // lines before the first section
   std::vector<Section> sections_;
+  // Position in sections_ by the name's IndexKey, so that files with thousands of
+  // sections (a hand-grown pattern table) load in linear time.
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 }  // namespace platform

@@ -132,6 +132,32 @@ TEST(IniImage, DuplicatesWriteOnceAndDeleteTogether) {
   EXPECT_EQ(ini.Text(), "[T]\r\nt=1\r\n");
 }
 
+TEST(IniImage, LookupsStayRightAfterErasingAnywhere) {
+  IniImage ini = Parsed("[A]\nk=a\n[B]\nk=b\n[C]\nk=c\n[D]\nk=d\n");
+  ini.EraseSection("b");  // from the middle: the sections after it move up
+  EXPECT_EQ(ini.ReadString("C", "k", ""), "c");
+  EXPECT_EQ(ini.ReadString("d", "k", ""), "d");
+  EXPECT_FALSE(ini.SectionExists("B"));
+  ini.EraseSection("D");               // the last one
+  ini.WriteString("b", "k", "again");  // a section of an erased name comes back last
+  ini.EraseSection("A");               // the first one
+  EXPECT_EQ(ini.ReadSections(), (Strings{"C", "b"}));
+  EXPECT_EQ(ini.ReadString("B", "k", ""), "again");
+  EXPECT_EQ(ini.ReadString("C", "k", ""), "c");
+  EXPECT_EQ(ini.Text(), "[C]\r\nk=c\r\n[b]\r\nk=again\r\n");
+}
+
+TEST(IniImage, ThousandsOfSectionsEachFoundByName) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i)
+    text += "[" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  IniImage ini = Parsed(text);
+  for (int i = 9999; i >= 0; i -= 1111) EXPECT_EQ(ini.ReadInteger(std::to_string(i), "K", -1), i);
+  for (int i = 9999; i >= 100; --i) ini.EraseSection(std::to_string(i));
+  EXPECT_EQ(ini.ReadSections().size(), 100u);
+  EXPECT_EQ(ini.ReadInteger("99", "k", -1), 99);
+}
+
 TEST(IniImage, WrittenValuesReadBackTheSame) {
   const std::string values[] = {
       "",     " lead", "trail ", " both ",          "\"quoted\"",      "'single'",         "\"",

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "database/db_operate.h"
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "spawn.h"
 #include "support/tempdir.h"
 
 using namespace std::literals;
@@ -415,12 +419,34 @@ TEST(CollectionBadFile, EveryOperationGivesItsFailureValue) {
   EXPECT_GT(InsertCollection(dir / "empty.db", "a", -1), 0);
 }
 
+// What the operations do on a read-only file; "" when they read it and write nothing.
+std::string ReadOnlyMismatches(const std::string& path, int32_t id) {
+  std::string out;
+  const auto expect = [&](bool ok, const char* what) {
+    if (!ok) out += std::string(what) + "; ";
+  };
+  NameValueList names;
+  TCRCBase entries;
+  expect(SelectAllCollections(path, names) && names.Count() == 1, "list");
+  expect(SelectCollectionEntries(path, id, &entries) && entries.GetCount() == 1, "entries");
+  expect(InsertCollection(path, "d", -1) == -1, "insert");
+  expect(!UpdateCollectionName(path, id, "d"), "rename");
+  expect(!DeleteCollection(path, id), "delete");
+  expect(DeleteEntriesByCRC(path, id, &entries) == 1, "delete entries");
+  expect(FindCollectionId(path, "c") == id, "still there");
+  return out;
+}
+
 TEST(CollectionBadFile, ReadOnlyFileIsReadButNotWritten) {
   TempDir dir;
   const std::string path = dir / "ro.db";
   CreateCollectionTables(path);
   const int32_t id = InsertCollection(path, "c", -1);
   ASSERT_GT(id, 0);
+  TCRCBase in;
+  const TFileInfo e = Entry("f", 1, 1, "");
+  in.Add(&e);
+  InsertCollectionEntries(path, id, &in);
   namespace fs = std::filesystem;
   const fs::path native = dir.native() / "ro.db";
   fs::permissions(native, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -430,20 +456,31 @@ TEST(CollectionBadFile, ReadOnlyFileIsReadButNotWritten) {
     fs::path file;
     ~Restore() { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); }
   } restore{native};
+
+  bool writable = false;
   {
-    TSQLiteDB probe;
+    TSQLiteDB probe;  // takes the write lock without changing the file
     ASSERT_TRUE(probe.Open(path, false));
-    if (probe.Exec("CREATE TABLE probe(x);")) {
-      GTEST_SKIP() << "the file stays writable (root)";
-    }
+    writable = probe.Exec("BEGIN IMMEDIATE;");
   }
-  EXPECT_EQ(FindCollectionId(path, "c"), id);
-  NameValueList names;
-  EXPECT_TRUE(SelectAllCollections(path, names));
-  EXPECT_EQ(InsertCollection(path, "d", -1), -1);
-  EXPECT_FALSE(UpdateCollectionName(path, id, "d"));
-  EXPECT_FALSE(DeleteCollection(path, id));
-  EXPECT_EQ(FindCollectionId(path, "c"), id);
+  if (!writable) {
+    EXPECT_EQ(ReadOnlyMismatches(path, id), "");
+    return;
+  }
+  // Permissions do not bind root: a child without its rights looks at the file instead.
+  SelfProcess child({kChildReadOnlySwitch, ToHex(path), std::to_string(id)});
+  const int rc = child.Wait();
+  if (rc == kChildCannotDropRights) GTEST_SKIP() << "the file stays writable for this user";
+  EXPECT_EQ(rc, 0);
 }
 
 }  // namespace
+
+int RunChildReadOnly(int argc, char** argv) {
+  if (argc < 2) return 2;
+  if (!DropRootRights()) return kChildCannotDropRights;
+  const std::string mismatches = ReadOnlyMismatches(FromHex(argv[0]), std::atoi(argv[1]));
+  if (mismatches.empty()) return 0;
+  std::fprintf(stderr, "read-only file: %s\n", mismatches.c_str());
+  return 1;
+}

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <latch>
 #include <string>
 #include <thread>
@@ -102,24 +101,6 @@ class Reader {
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
-
-std::string ToHex(const std::string& s) {
-  std::string out;
-  char buf[3];
-  for (const unsigned char c : s) {
-    std::snprintf(buf, sizeof buf, "%02X", c);
-    out += buf;
-  }
-  return out;
-}
-
-std::string FromHex(const std::string& hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  return out;
-}
 
 TEST(CollectionConcurrency, TwoWriterThreadsAndAReaderLoseNothing) {
   TempDir dir;

@@ -1,5 +1,5 @@
-// database_test's own entry point, so that the program can also play the second program
-// of the two-program test. Being defined here, it is the main the linker takes rather
+// database_test's own entry point, so that the program can also play a child process
+// in the tests that need one (child.h). Being defined here, it is the main the linker takes rather
 // than GoogleTest's.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == kChildWriterSwitch) {
     return RunChildWriter(argc - 2, argv + 2);
+  }
+  if (argc >= 2 && std::string_view(argv[1]) == kChildReadOnlySwitch) {
+    return RunChildReadOnly(argc - 2, argv + 2);
   }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -25,3 +25,7 @@ class SelfProcess {
   bool waited_ = false;
   int exit_code_ = -1;
 };
+
+// Gives up root's rights (becoming the user "nobody") so that file permissions bind this
+// process; true when they already do, false where that is not possible.
+bool DropRootRights();

@@ -2,6 +2,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "spawn.h"
 
@@ -32,4 +33,10 @@ int SelfProcess::Wait() {
   } while (r == -1 && errno == EINTR);
   exit_code_ = r != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return exit_code_;
+}
+
+bool DropRootRights() {
+  if (geteuid() != 0) return true;
+  constexpr uid_t kNobody = 65534;
+  return setgid(kNobody) == 0 && setuid(kNobody) == 0;
 }

@@ -39,3 +39,9 @@ int SelfProcess::Wait() {
   }
   return exit_code_;
 }
+
+bool DropRootRights() {
+  // Windows enforces the read-only attribute for every user; only Wine run as root does
+  // not, and a Windows program cannot change that.
+  return false;
+}

@@ -75,6 +75,9 @@ void MoveIniSection(const std::string& file_name, const std::string& old_folder,
   const std::string old_path = platform::IncludeTrailingPathDelimiter(old_folder) + file_name;
   const std::string new_path = platform::IncludeTrailingPathDelimiter(new_folder) + file_name;
   if (!platform::FileExists(old_path)) return;
+  // The plug-in's folder may be the settings folder itself: moving the file onto itself
+  // would erase the very section (or delete the very file) it means to keep.
+  if (platform::SameText(old_path, new_path)) return;
 
   if (section.empty()) {
     // Copy first and delete only what was copied, so a failed copy loses nothing.

@@ -163,6 +163,15 @@ TEST_F(MoveIniSectionTest, WithoutSectionTheWholeFileMoves) {
   EXPECT_FALSE(platform::FileExists(old_dir / "plugin.ini"));
 }
 
+TEST_F(MoveIniSectionTest, SameFolderKeepsTheFile) {
+  const std::string text = "[Regsort]\r\nPolicy=1\r\n";
+  platform::WriteWholeFile(old_dir / "plugin.ini", text);
+  const std::string with_delimiter = platform::IncludeTrailingPathDelimiter(old_dir.path());
+  MoveIniSection("plugin.ini", old_dir.path(), with_delimiter, "Regsort");
+  MoveIniSection("plugin.ini", with_delimiter, old_dir.path(), "");
+  EXPECT_EQ(Read(old_dir), text);
+}
+
 TEST_F(MoveIniSectionTest, FoldersWithoutTrailingDelimiterAndJapaneseNames) {
   const std::string sub = platform::Utf8ToCp932(u8"設定ソ表");
   ASSERT_TRUE(platform::CreateDir(old_dir / sub));

@@ -3,15 +3,16 @@
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "database/db_operate.h"
 #include "database/sqlformat.h"
 
 namespace {
 
-// The schema. The tables go in with one connection and the folder table and indexes with
-// a second, as the files in use were made; a statement whose table or index exists
-// fails and is skipped, which is how an older file gets only what it lacks.
+// The schema, in this order: the tables through one connection, the folder table and the
+// indexes through a second. A statement whose table or index exists fails and is
+// skipped, which is how a file made before destination folders gets only what it lacks.
 constexpr std::string_view kTables[] = {
     "CREATE TABLE collection_crcdata(filename TEXT NOT NULL, crc INTEGER, size INTEGER, "
     "collectionid INTEGER,subdir TEXT);",
@@ -63,7 +64,7 @@ bool ListIdsAndNames(TSQLiteDB& db, const std::string& sql, int id_column, int n
   return step == 0;
 }
 
-// The first column of the first row, if there is one.
+// What read takes from the first row, if there is one.
 template <typename Read>
 auto FirstValue(TSQLiteDB& db, const std::string& sql, Read read)
     -> std::optional<decltype(read(std::declval<TSQLiteResult&>()))> {

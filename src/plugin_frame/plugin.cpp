@@ -1,5 +1,6 @@
 #include "plugin_frame/plugin.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/path.h"
@@ -67,6 +68,17 @@ bool HostLink::Query(int32_t code, const std::string& text, std::string& answer,
   if (service_->vtbl->Query(service_, code, text.c_str(), buffer.data(), capacity) != 0)
     return false;
   answer.assign(buffer.data());
+  return true;
+}
+
+bool FillRuleDescriptor(hostabi::RuleDescriptor& descriptor, hostabi::Handler rule,
+                        const std::string& name) {
+  descriptor.Rule = rule;
+  if (descriptor.NameBuffer == nullptr || descriptor.Capacity <= 0 ||
+      name.size() >= static_cast<std::size_t>(descriptor.Capacity))
+    return false;
+  descriptor.Zero = 0;
+  std::memcpy(descriptor.NameBuffer, name.data(), name.size());
   return true;
 }
 

@@ -64,6 +64,13 @@ Record* SizedHostRecord(int32_t arg) {
   return r != nullptr && r->Size >= static_cast<int32_t>(sizeof(Record)) ? r : nullptr;
 }
 
+// Answers a save-rule registration (event 1280): stores the rule function first, then,
+// when the name's bytes fit the name buffer with room to spare, sets the field after the
+// capacity to 0 and copies the name (without a terminator; the host zeroed the buffer).
+// False, with no name written, when the name does not fit.
+bool FillRuleDescriptor(hostabi::RuleDescriptor& descriptor, hostabi::Handler rule,
+                        const std::string& name);
+
 // Runs body and returns its result; any exception becomes fallback, since nothing may
 // unwind into the host.
 template <class Body>

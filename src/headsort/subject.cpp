@@ -1,0 +1,242 @@
+#include "headsort/subject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/text.h"
+#include "plugin_frame/plugincommon.h"
+#include "regex/compiledregex.h"
+
+using regex::CompiledRegex;
+using regex::MatchData;
+
+const std::array<const char*, THeadsortExpressions::kRoleCount> THeadsortExpressions::kPatterns = {
+    R"re(([\[\(][0-9\s]+[/,][0-9\s]+[\)\]]))re",           // division count
+    R"re(([\[\(0-9\s]*of[0-9\s\)\]]*))re",                 // set number
+    R"re(([\[\(][0-9]*[\)\]]))re",                         // bracketed number
+    R"re(([0-9]+\.?[0-9]*[\s\t]*[kK][Bb]?))re",            // KB size
+    R"re(([0-9]+\.?[0-9]*[\s\t]*[KkMm]?[Bb]yte[Ss]?))re",  // byte size
+};
+
+namespace {
+
+// The size expressions backtrack over every way of splitting a run of digits, from every
+// digit of the run: a hostile subject of a few thousand digits would keep the interpreter
+// busy for seconds (the work grows with the cube of the run) and the JIT for most of one.
+// Real subjects need a handful of steps per start position; these limits let an execution
+// give up (no match) once a run passes about 1,000 digits. The JIT counts about three
+// steps per digit where the interpreter counts one, so both give up at the same length.
+constexpr regex::MatchLimits kLimits = {.Interpreter = 1000, .Jit = 2992};
+
+}  // namespace
+
+THeadsortExpressions::THeadsortExpressions(bool allow_jit) {
+  for (std::size_t i = 0; i < kRoleCount; ++i)
+    compiled_[i] = CompiledRegex::Compile(kPatterns[i], kLimits, allow_jit);
+}
+
+THeadsortExpressions::~THeadsortExpressions() = default;
+
+namespace {
+
+// Tells for positions met in increasing order whether they start a character, walking
+// the text once instead of from its start each time.
+class CharStarts {
+ public:
+  explicit CharStarts(std::string_view text, std::size_t from = 0) : text_(text), at_(from) {}
+  bool IsStart(std::size_t i) {
+    while (at_ < i && at_ + platform::CharLengthAt(text_, at_) <= i)
+      at_ += platform::CharLengthAt(text_, at_);
+    return at_ == i;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_;  // a character starts here, at or before the positions asked for
+};
+
+struct Span {
+  std::size_t Begin;
+  std::size_t End;
+};
+
+// The first match at or after `from` (a character start) that starts a character. In
+// byte mode an expression may match from the second byte of a double-byte character
+// ("ー" is 0x81 0x5B, whose second byte reads as "["); removing such a match would leave
+// half a character behind, so the search goes on after it.
+std::optional<Span> FindMatch(const CompiledRegex* re, std::string_view text, MatchData& match,
+                              std::size_t from = 0) {
+  if (re == nullptr) return std::nullopt;
+  CharStarts starts(text, from);
+  while (from <= text.size()) {
+    if (re->Execute(text, from, match) <= 1) return std::nullopt;
+    const std::size_t begin = match.Start(1), end = match.End(1);
+    if (begin == MatchData::kUnset || end < begin || end > text.size()) return std::nullopt;
+    if (starts.IsStart(begin)) return Span{begin, end};
+    from = begin + 1;  // the character after the one that holds `begin`
+  }
+  return std::nullopt;
+}
+
+void Erase(std::string& text, Span span) {
+  text.erase(span.Begin, span.End - span.Begin);
+}
+
+void RemoveFirst(const CompiledRegex* re, std::string& text, MatchData& match) {
+  if (auto span = FindMatch(re, text, match)) Erase(text, *span);
+}
+
+void RemoveEvery(const CompiledRegex* re, std::string& text, MatchData& match) {
+  // Removing one match can join its neighbours into a new one, so every search starts
+  // over from the beginning.
+  while (auto span = FindMatch(re, text, match)) {
+    if (span->End == span->Begin) break;
+    Erase(text, *span);
+  }
+}
+
+// Removes the first occurrence of word that starts a character, comparing without regard
+// to letter case. Knuth-Morris-Pratt, so that a long hostile subject costs linear time.
+void RemoveFirstNoCase(std::string& text, std::string_view word) {
+  if (word.empty() || word.size() > text.size()) return;
+  const std::string hay = platform::AnsiLowerCase(text);
+  const std::string needle = platform::AnsiLowerCase(word);
+  const std::size_t m = needle.size();
+  std::vector<std::size_t> border(m + 1, 0);  // border[k]: longest proper border of needle[0, k)
+  for (std::size_t k = 1, b = 0; k < m; ++k) {
+    while (b > 0 && needle[k] != needle[b]) b = border[b];
+    if (needle[k] == needle[b]) ++b;
+    border[k + 1] = b;
+  }
+  CharStarts starts(text);
+  for (std::size_t i = 0, k = 0; i < hay.size(); ++i) {
+    while (k > 0 && hay[i] != needle[k]) k = border[k];
+    if (hay[i] == needle[k]) ++k;
+    if (k == m) {
+      const std::size_t begin = i + 1 - m;
+      if (starts.IsStart(begin)) {
+        text.erase(begin, m);
+        return;
+      }
+      k = border[k];
+    }
+  }
+}
+
+bool IsBlankOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A size such as "15 KB" counts only where it stands apart: after the start, a blank, a tab,
+// "(" or "[" (a whole character, not the second byte of one), and before the end, a blank,
+// a tab, ")" or "]". At most one such size is removed.
+void RemoveKbSize(const CompiledRegex* re, std::string& text, MatchData& match) {
+  CharStarts starts(text);
+  std::size_t rest = 0;  // where the part not yet passed over starts
+  while (auto span = FindMatch(re, text, match, rest)) {
+    const bool apart_before = span->Begin == rest || IsBlankOrTab(text[span->Begin - 1]) ||
+                              text[span->Begin - 1] == '(' ||
+                              (text[span->Begin - 1] == '[' && starts.IsStart(span->Begin - 1));
+    const bool apart_after = span->End == text.size() || IsBlankOrTab(text[span->End]) ||
+                             text[span->End] == ')' || text[span->End] == ']';
+    if (apart_before && apart_after) {
+      Erase(text, *span);
+      return;
+    }
+    if (span->End == span->Begin) return;  // an empty match would never move on
+    rest = span->End;
+  }
+}
+
+void RemoveFileSize(const THeadsortExpressions& e, std::string& text, MatchData& match) {
+  if (auto span = FindMatch(e.Get(THeadsortExpressions::kByteSize), text, match)) {
+    Erase(text, *span);
+    return;
+  }
+  RemoveKbSize(e.Get(THeadsortExpressions::kKbSize), text, match);
+}
+
+void RemoveQuotes(std::string& text) {
+  std::erase_if(text, [](char c) { return c == '"' || c == '\''; });
+}
+
+void RemoveNumberAtLast(std::string& text) {
+  std::size_t n = text.size();
+  while (n > 0 && (IsBlankOrTab(text[n - 1]) || (text[n - 1] >= '0' && text[n - 1] <= '9'))) --n;
+  text.resize(n);
+}
+
+// Every run of two or more blanks and tabs becomes one blank; a single one stays as it is.
+void CollapseBlanks(std::string& text) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t run = 0;
+    while (i + run < text.size() && IsBlankOrTab(text[i + run])) ++run;
+    if (run >= 2) {
+      text[out++] = ' ';
+      i += run;
+    } else {
+      text[out++] = text[i++];
+    }
+  }
+  text.resize(out);
+}
+
+void Clean(std::string& text, std::string_view file_name, const HeadsortSettings& s,
+           const THeadsortExpressions* e) {
+  using R = THeadsortExpressions;
+  MatchData match(2);
+  auto get = [e](R::Role role) { return e ? e->Get(role) : nullptr; };
+  if (s.RemoveFileName) RemoveFirstNoCase(text, file_name);
+  if (s.RemoveyEnc) RemoveFirstNoCase(text, "yEnc");
+  if (s.RemoveDivCount) RemoveEvery(get(R::kDivCount), text, match);
+  if (s.RemoveFileSize && e) RemoveFileSize(*e, text, match);
+  if (s.RemoveQuoter) RemoveQuotes(text);
+  if (s.RemoveOf) RemoveFirst(get(R::kSetNumber), text, match);
+  if (s.RemoveParenthesis) RemoveEvery(get(R::kBracketedNumber), text, match);
+  if (s.RemoveNumberAtLast) RemoveNumberAtLast(text);
+  CollapseBlanks(text);
+}
+
+}  // namespace
+
+std::string CleanSubject(std::string_view subject, std::string_view file_name,
+                         const HeadsortSettings& settings,
+                         const THeadsortExpressions* expressions) {
+  std::string text(subject);
+  if (!text.empty()) {
+    // A failure part-way keeps the text as cleaned so far.
+    try {
+      Clean(text, file_name, settings, expressions);
+    } catch (const std::exception&) {
+    }
+  }
+  text = platform::Trim(text);
+  return text.empty() ? "No Subject" : text;
+}
+
+int32_t SubjectRule(std::string_view subject, std::string_view file_name,
+                    const HeadsortSettings& settings, const THeadsortExpressions* expressions,
+                    char* out, int32_t capacity) {
+  if (out == nullptr) return 0;
+  const std::string text = CleanSubject(subject, file_name, settings, expressions);
+  return CopyToHostBuffer(text, out, capacity) ? 1 : 0;
+}
+
+int32_t InitialLetterRule(std::string_view subject, std::string_view file_name,
+                          const HeadsortSettings& settings, const THeadsortExpressions* expressions,
+                          char* out, int32_t capacity) {
+  if (out == nullptr || capacity <= 0) return 0;
+  // The subject rule cut to 2 bytes keeps a leading double-byte character whole; a
+  // single-byte initial then drops the byte after it.
+  char letter[3] = {0, 0, 0};
+  if (SubjectRule(subject, file_name, settings, expressions, letter, 2) <= 0) return 0;
+  if (!platform::IsLeadByte(static_cast<unsigned char>(letter[0]))) letter[1] = 0;
+  const std::size_t length = letter[1] != 0 ? 2 : 1;
+  const std::size_t room = std::min<std::size_t>(sizeof letter, static_cast<std::size_t>(capacity));
+  if (room < length) return 0;
+  std::memcpy(out, letter, room);
+  return 1;
+}

@@ -1,0 +1,76 @@
+// A regular expression compiled once and executed many times, as the save rules use them:
+// PCRE2 with 8-bit code units in byte mode (no UTF), the default character tables and
+// PCRE2_CASELESS as the only option. Code page 932 texts pass through as bytes.
+//
+// The expression is JIT-compiled where the library can; otherwise the interpreter runs it
+// with the same results. Executing is safe from several threads at once, each with its
+// own MatchData.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace regex {
+
+// How much work one execution may do before it gives up with an error (which the callers
+// count as no match). Zero keeps the library's default.
+struct MatchLimits {
+  // The interpreter counts per start position; the JIT over the whole execution.
+  uint32_t Interpreter = 0;
+  uint32_t Jit = 0;
+};
+
+// The offset pairs of one execution: pair 0 is the whole match, pair N subpattern N.
+class MatchData {
+ public:
+  explicit MatchData(uint32_t pairs);
+  ~MatchData();
+  MatchData(const MatchData&) = delete;
+  MatchData& operator=(const MatchData&) = delete;
+
+  uint32_t Pairs() const { return pairs_; }
+  // Byte offsets of pair n; both are kUnset for a subpattern that took no part.
+  std::size_t Start(uint32_t n) const;
+  std::size_t End(uint32_t n) const;
+  static constexpr std::size_t kUnset = ~std::size_t(0);
+
+ private:
+  friend class CompiledRegex;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  uint32_t pairs_;
+};
+
+class CompiledRegex {
+ public:
+  // Null when the pattern does not compile. allow_jit = false keeps to the interpreter
+  // (tests compare the two).
+  static std::unique_ptr<CompiledRegex> Compile(std::string_view pattern,
+                                                const MatchLimits& limits = {},
+                                                bool allow_jit = true);
+  // Whether the pattern compiles, without keeping the compiled code.
+  static bool Compiles(std::string_view pattern);
+
+  ~CompiledRegex();
+  CompiledRegex(const CompiledRegex&) = delete;
+  CompiledRegex& operator=(const CompiledRegex&) = delete;
+
+  // The number of capturing subpatterns.
+  uint32_t CaptureCount() const;
+  // True when executions run JIT-compiled code.
+  bool Jitted() const;
+
+  // Executes on the whole text, searching from byte offset `start`, with no options. The
+  // result is PCRE's: the number of the highest pair set plus 1 on a match (0 when the
+  // match data has too few pairs to hold it), negative for no match or an error.
+  int Execute(std::string_view text, std::size_t start, MatchData& match) const;
+
+ private:
+  struct Impl;
+  explicit CompiledRegex(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace regex

@@ -1,0 +1,172 @@
+#include "regsort/pcreman.h"
+
+#include <memory>
+#include <vector>
+
+#include "crclist/errors.h"
+#include "platform/ini.h"
+#include "platform/text.h"
+#include "regex/compiledregex.h"
+
+namespace {
+
+constexpr const char* kPatternKey = "Pattern";
+constexpr const char* kFormatKey = "Format";
+constexpr const char* kTargetKey = "Target";
+
+}  // namespace
+
+const std::string& TMatchTarget::Text(int32_t target) const {
+  static const std::string none;
+  switch (target) {
+    case kGroupName:
+      return GroupName;
+    case kGroupAlias:
+      return GroupAlias;
+    case kSubject:
+      return Subject;
+    case kFrom:
+      return From;
+    case kFileName:
+      return FileName;
+    default:
+      return none;
+  }
+}
+
+std::string TargetCaption(int32_t target) {
+  static const std::string captions[] = {
+      platform::Utf8ToCp932(u8"グループ名"), platform::Utf8ToCp932(u8"グループエイリアス"),
+      platform::Utf8ToCp932(u8"サブジェクト"), platform::Utf8ToCp932(u8"投稿者名"),
+      platform::Utf8ToCp932(u8"ファイル名")};
+  return target >= 0 && target < 5 ? captions[target] : std::string();
+}
+
+std::string ExpandFormat(std::string_view format, std::string_view text,
+                         std::span<const CapturedText> groups) {
+  std::string out;
+  out.reserve(format.size());
+  for (std::size_t i = 0; i < format.size();) {
+    const char c = format[i];
+    if (c == '$' && i + 1 < format.size() && format[i + 1] >= '1' && format[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(format[i + 1] - '0');
+      if (n < groups.size()) {
+        const CapturedText g = groups[n];
+        if (g.End > g.Start && g.End <= text.size())
+          out.append(text.substr(g.Start, g.End - g.Start));
+      }
+      i += 2;
+    } else if (c == '\\') {
+      if (i + 1 < format.size()) out += format[i + 1];
+      i += 2;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+TPCRE::TPCRE(std::string pattern, std::string format)
+    : Pattern(std::move(pattern)), Format(std::move(format)) {}
+
+TPCRE::~TPCRE() {
+  delete Code.load(std::memory_order_acquire);
+}
+
+void TPCRE::Assign(std::string pattern, std::string format) {
+  delete Code.exchange(nullptr, std::memory_order_acq_rel);
+  Pattern = std::move(pattern);
+  Format = std::move(format);
+}
+
+const regex::CompiledRegex* TPCRE::Compile() const {
+  if (regex::CompiledRegex* code = Code.load(std::memory_order_acquire)) return code;
+  std::unique_ptr<regex::CompiledRegex> fresh = regex::CompiledRegex::Compile(Pattern);
+  if (!fresh) return nullptr;
+  regex::CompiledRegex* expected = nullptr;
+  if (Code.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
+    return fresh.release();
+  return expected;  // another thread compiled it first; ours goes
+}
+
+std::string TPCRE::Apply(std::string_view text) const {
+  const regex::CompiledRegex* code = Compile();
+  if (code == nullptr) return {};
+  // Without capturing parentheses there is nothing to put in the output, even on a match.
+  const uint32_t captures = code->CaptureCount();
+  if (captures == 0 || Format.empty()) return {};
+  regex::MatchData match(captures + 1);
+  const int rc = code->Execute(text, 0, match);
+  if (rc <= 1) return {};
+  std::vector<CapturedText> groups(static_cast<std::size_t>(rc));
+  for (uint32_t n = 0; n < groups.size(); ++n) groups[n] = {match.Start(n), match.End(n)};
+  return ExpandFormat(Format, text, groups);
+}
+
+TPCREManager::~TPCREManager() {
+  for (int32_t i = 0; i < Count(); ++i) delete static_cast<TPCRE*>(List.Get(i));
+}
+
+int32_t TPCREManager::Add(std::string pattern, std::string format, int32_t target) {
+  auto entry = std::make_unique<TPCRE>(std::move(pattern), std::move(format));
+  const int32_t index = List.Add(target, entry.get());
+  entry.release();
+  return index;
+}
+
+void TPCREManager::Delete(int32_t index) {
+  if (index >= Count()) return;
+  TPCRE* entry = static_cast<TPCRE*>(List.Get(index));  // a negative index raises here
+  List.Delete(index);
+  delete entry;
+}
+
+TPCRE& TPCREManager::Item(int32_t index) const {
+  return *static_cast<TPCRE*>(List.Get(index));
+}
+
+int32_t TPCREManager::Target(int32_t index) const {
+  return List.GetTag(index);
+}
+
+void TPCREManager::SetTarget(int32_t index, int32_t target) {
+  List.SetTag(index, target);
+}
+
+void TPCREManager::Exchange(int32_t i, int32_t j) {
+  List.Exchange(i, j);
+}
+
+std::string TPCREManager::Match(const TMatchTarget& target, int32_t policy) const {
+  std::string result;
+  for (int32_t i = 0; i < Count(); ++i) {
+    result += Item(i).Apply(target.Text(Target(i)));
+    if (policy == 0 && !result.empty()) break;
+  }
+  return result;
+}
+
+void TPCREManager::SaveToFile(const std::string& path) const {
+  platform::IniImage ini(path);
+  if (!ini.Load()) throw EFOpenError(path);
+  // From the last section on, so that each erase moves nothing.
+  const std::vector<std::string> old = ini.ReadSections();
+  for (auto it = old.rbegin(); it != old.rend(); ++it) ini.EraseSection(*it);
+  for (int32_t i = 0; i < Count(); ++i) {
+    const std::string section = std::to_string(i);
+    ini.WriteString(section, kPatternKey, Item(i).GetPattern());
+    ini.WriteString(section, kFormatKey, Item(i).GetFormat());
+    ini.WriteInteger(section, kTargetKey, Target(i));
+  }
+  if (!ini.Save()) throw EFCreateError(path);
+}
+
+void TPCREManager::LoadFromFile(const std::string& path) {
+  platform::IniImage ini(path);
+  if (!ini.Load()) throw EFOpenError(path);
+  for (const std::string& section : ini.ReadSections()) {
+    const int32_t target = ini.ReadInteger(section, kTargetKey, 0);
+    Add(ini.ReadString(section, kPatternKey, ""), ini.ReadString(section, kFormatKey, ""), target);
+  }
+}

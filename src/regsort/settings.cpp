@@ -1,0 +1,38 @@
+#include "regsort/settings.h"
+
+#include <array>
+
+#include "platform/ini.h"
+#include "plugin_frame/settingstable.h"
+
+namespace {
+
+constexpr const char* kSection = "Regsort";
+constexpr const char* kPolicyKey = "Policy";
+constexpr const char* kNoMatchKey = "PCRENoMatch";
+
+// A key the file lacks keeps the no-match text it had, so the table is made per call.
+std::array<SettingKey<RegsortSettings>, 2> Keys(const RegsortSettings& current) {
+  return {{
+      {kPolicyKey, &RegsortSettings::Policy, 0},
+      {kNoMatchKey, &RegsortSettings::PCRENoMatch, current.PCRENoMatch.c_str()},
+  }};
+}
+
+}  // namespace
+
+bool LoadRegsortSettings(const std::string& path, RegsortSettings& settings) {
+  platform::IniImage ini(path);
+  if (!ini.Load()) return false;
+  RegsortSettings read = settings;
+  LoadSettings<RegsortSettings>(ini, kSection, read, Keys(settings));
+  settings = std::move(read);
+  return true;
+}
+
+bool SaveRegsortSettings(const std::string& path, const RegsortSettings& settings) {
+  platform::IniImage ini(path);
+  if (!ini.Load()) return false;
+  SaveSettings<RegsortSettings>(ini, kSection, settings, Keys(settings));
+  return ini.Save();
+}

@@ -1,0 +1,228 @@
+#include "headsort/subject.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace {
+
+std::string Cp(const char8_t* utf8) {
+  return platform::Utf8ToCp932(utf8);
+}
+
+const THeadsortExpressions& Expressions() {
+  static const THeadsortExpressions expressions;
+  return expressions;
+}
+
+std::string Clean(const std::string& subject, const HeadsortSettings& settings = {},
+                  const std::string& file_name = "") {
+  return CleanSubject(subject, file_name, settings, &Expressions());
+}
+
+HeadsortSettings AllOn() {
+  return {true, true, true, true, true, true, true, true};
+}
+
+HeadsortSettings AllOff() {
+  return {false, false, false, false, false, false, false, false};
+}
+
+TEST(CleanSubject, StartValuesOnTypicalSubjects) {
+  struct Case {
+    const char* subject;
+    const char* file;
+    const char* cleaned;
+  } cases[] = {
+      {"Holiday pics [01/12] - \"beach.jpg\" yEnc (1/3) 1234 bytes", "beach.jpg",
+       "Holiday pics - yEnc"},
+      {"", "", "No Subject"},
+      {" \t\r\n ", "", "No Subject"},
+      {"[1/2] 12345", "", "No Subject"},  // nothing left once cleaned
+      {"a (1/2) b [3/4]", "", "a b"},
+      {"a [1/[2/3]2] b", "", "a b"},  // a removal that joins a new count removes that too
+      {"a ( 1 , 2 ) b", "", "a b"},
+      {"x 15 KB y", "", "x y"},
+      {"x15KBy", "", "x15KBy"},       // not free-standing
+      {"x 15kb 20kb", "", "x 20kb"},  // only the first free-standing size
+      {"x15kb 20kb", "", "x15kb"},    // the first is passed over, the second goes
+      {"x (2.5 MB) y", "", "x (2.5 MB) y"},
+      {"x [15 kb] y", "", "x [] y"},
+      {"10 KB and 200 Bytes x", "", "10 KB and x"},  // a byte size ends the size step
+      {"part 2 KBYTES more", "", "part more"},
+      {"Episode 12 ", "", "Episode"},
+      {"file01", "", "file"},
+      {"say \"hi\" 'there'", "", "say hi there"},
+      {"Photos BEACH.JPG end", "beach.jpg", "Photos end"},
+      {"a.jpg a.jpg", "A.JPG", "a.jpg"},           // the first occurrence only
+      {"Pics (01 of 10)", "", "Pics (01 of 10)"},  // set numbers stay unless asked
+      {"Show [2004] x", "", "Show [2004] x"},      // so do bracketed numbers
+      {"a  \t b", "", "a b"},
+      {"a\tb", "", "a\tb"},
+      {"a test", "", "a test"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Clean(c.subject, {}, c.file), c.cleaned) << c.subject;
+}
+
+TEST(CleanSubject, EachSwitchOnItsOwn) {
+  struct Case {
+    bool HeadsortSettings::*on;
+    const char* subject;
+    const char* cleaned;
+  } cases[] = {
+      {&HeadsortSettings::RemoveFileName, "pics a.jpg (1/2)", "pics (1/2)"},
+      {&HeadsortSettings::RemoveyEnc, "pics YENC yEnc (1/2)", "pics yEnc (1/2)"},
+      {&HeadsortSettings::RemoveDivCount, "pics [1/2] 3", "pics 3"},
+      {&HeadsortSettings::RemoveFileSize, "pics 3 KB \"x\"", "pics \"x\""},
+      {&HeadsortSettings::RemoveQuoter, "pics \"x\" 'y' 3", "pics x y 3"},
+      {&HeadsortSettings::RemoveOf, "Pics (01 of 10)", "Pics"},
+      {&HeadsortSettings::RemoveOf, "Profile", "Prile"},  // inside a word too
+      {&HeadsortSettings::RemoveOf, "of of", "of"},       // the first match only
+      {&HeadsortSettings::RemoveParenthesis, "Show [2004] (12) () x", "Show x"},
+      {&HeadsortSettings::RemoveNumberAtLast, "Show 2004 \t 7", "Show"},
+  };
+  for (const auto& c : cases) {
+    HeadsortSettings s = AllOff();
+    s.*c.on = true;
+    EXPECT_EQ(CleanSubject(c.subject, "a.jpg", s, &Expressions()), c.cleaned) << c.subject;
+  }
+  EXPECT_EQ(Clean("pics  a.jpg [1/2] 3 KB \"x\" 12", AllOff(), "a.jpg"),
+            "pics a.jpg [1/2] 3 KB \"x\" 12");
+}
+
+TEST(CleanSubject, NothingRemovedStartsInsideADoubleByteCharacter) {
+  struct Case {
+    bool HeadsortSettings::*on;
+    std::string subject;
+    std::string file;
+    std::string cleaned;
+  } cases[] = {
+      // "ー" is 0x81 0x5B: its second byte reads as "[".
+      {&HeadsortSettings::RemoveDivCount, Cp(u8"データー1/2] [3/4]"), "", Cp(u8"データー1/2]")},
+      {&HeadsortSettings::RemoveParenthesis, Cp(u8"(スーパー) [2004]"), "", Cp(u8"(スーパー)")},
+      // "バ" is 0x83 0x6F, an "o".
+      {&HeadsortSettings::RemoveOf, Cp(u8"バf x of 2"), "", Cp(u8"バf x")},
+      // "テ" is 0x83 0x65, an "e".
+      {&HeadsortSettings::RemoveFileName, Cp(u8"テxt ext"), "EXT", Cp(u8"テxt")},
+      // A size after "ー" does not stand after "[".
+      {&HeadsortSettings::RemoveFileSize, Cp(u8"ー15KB x [15KB]"), "", Cp(u8"ー15KB x []")},
+      {&HeadsortSettings::RemoveFileSize, Cp(u8"写真 15KB x"), "", Cp(u8"写真 x")},
+  };
+  for (const auto& c : cases) {
+    HeadsortSettings s = AllOff();
+    s.*c.on = true;
+    EXPECT_EQ(CleanSubject(c.subject, c.file, s, &Expressions()), c.cleaned)
+        << platform::Cp932ToUtf8(c.subject);
+  }
+}
+
+TEST(CleanSubject, WithoutExpressionsTheirStepsAreSkipped) {
+  EXPECT_EQ(CleanSubject("\"a\" (1/2) 3 KB [7] 12", "", AllOn(), nullptr), "a (1/2) 3 KB [7]");
+}
+
+// Subjects the JIT and the interpreter must clean alike, realistic ones and hostile ones.
+std::vector<std::string> Corpus() {
+  std::vector<std::string> subjects = {
+      "Holiday pics [01/12] - \"beach.jpg\" yEnc (1/3) 1234 bytes",
+      "Some.Show.S01E02.720p [12/45] - \"file.part12.rar\" 50.00 MB yEnc (001/137)",
+      "(01 of 10) Collection - \"pack.zip\" 1.5 KB (3/4)",
+      "[2004] Album (12) - 07 - Track.mp3 (1/1) 9 kByte",
+      Cp(u8"[アニメ] スーパー(ー) 第12話 「テスト」 [01/20] - \"ep12.mkv\" yEnc (1/99)"),
+      "x 15kb 20kb [15 kb] 1.5MB 3 Bytes",
+      std::string(65536, ' '),
+      std::string(65536, '7') + "xk 12 KB",
+      std::string(2000, '1') + ".5 KB",
+      std::string(32768, '[') + std::string(32768, '1'),
+      std::string(65535, 'a') + "\x81",
+  };
+  std::mt19937 rng(12);
+  for (int i = 0; i < 200; ++i) {
+    std::string s(rng() % 300, '\0');
+    for (char& c : s) c = "0123456789 \t[](),/.ofkbKBytes\"'\x81\x83[]"[rng() % 35];
+    subjects.push_back(s);
+  }
+  return subjects;
+}
+
+TEST(CleanSubject, InterpreterAndJitAgree) {
+  const THeadsortExpressions interpreter(false);
+  for (const HeadsortSettings& s : {HeadsortSettings{}, AllOn()})
+    for (const std::string& subject : Corpus())
+      EXPECT_EQ(CleanSubject(subject, "file.part12.rar", s, &interpreter),
+                CleanSubject(subject, "file.part12.rar", s, &Expressions()))
+          << platform::Cp932ToUtf8(subject.substr(0, 80));
+}
+
+TEST(CleanSubject, HostileSubjectsGiveAnAnswer) {
+  const std::string binary = [] {
+    std::string s(65536, '\0');
+    std::mt19937 rng(7);
+    for (char& c : s) c = static_cast<char>(rng() % 255 + 1);  // no NUL
+    return s;
+  }();
+  for (const std::string& subject : {binary, std::string(65536, '1') + "x KB",
+                                     std::string(65536, '(') + "1/2)", std::string("abc\x81")}) {
+    const std::string cleaned = Clean(subject, AllOn(), "x");
+    EXPECT_FALSE(cleaned.empty());
+    EXPECT_LE(cleaned.size(), subject.size());
+  }
+  EXPECT_EQ(Clean("abc\x81"), "abc\x81");  // a lone lead byte at the end stays
+  EXPECT_EQ(Clean(std::string(65536, ' ')), "No Subject");
+}
+
+TEST(SubjectRule, CutsToTheCapacityWithoutSplittingACharacter) {
+  const std::string subject = Cp(u8"日本語テキスト");
+  struct Case {
+    int32_t capacity;
+    int32_t result;
+    std::string written;
+  } cases[] = {
+      {4, 1, Cp(u8"日本")}, {5, 1, Cp(u8"日本")},  // the fifth byte starts "語"
+      {1, 1, ""},  // the first character does not fit; true all the same
+      {100, 1, subject},    {0, 0, ""},           {-1, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::string buffer(120, 'Z');
+    EXPECT_EQ(SubjectRule(subject, "", {}, &Expressions(), buffer.data(), c.capacity), c.result);
+    // The rest of the buffer stays as it was: no terminator is added.
+    EXPECT_EQ(buffer, c.written + std::string(120 - c.written.size(), 'Z')) << c.capacity;
+  }
+  EXPECT_EQ(SubjectRule(subject, "", {}, &Expressions(), nullptr, 10), 0);
+}
+
+TEST(InitialLetterRule, OneCharacterAndTheCapacityHeld) {
+  struct Case {
+    std::string subject;
+    int32_t capacity;
+    int32_t result;
+    std::string written;  // then 'Z's up to the buffer's end
+  } cases[] = {
+      {"apple", 260, 1, std::string("a\0\0", 3)},
+      {"", 260, 1, std::string("N\0\0", 3)},  // from "No Subject"
+      {"[1/2] zebra", 260, 1, std::string("z\0\0", 3)},
+      {Cp(u8"日本"), 260, 1, Cp(u8"日") + '\0'},
+      {"a" + Cp(u8"日本"), 3, 1, std::string("a\0\0", 3)},
+      // Below 3 bytes only what fits, and never half a character.
+      {"apple", 2, 1, std::string("a\0", 2)},
+      {"apple", 1, 1, "a"},
+      {Cp(u8"日本"), 2, 1, Cp(u8"日")},
+      {Cp(u8"日本"), 1, 0, ""},
+      {"apple", 0, 0, ""},
+      {"apple", -5, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::string buffer(8, 'Z');
+    EXPECT_EQ(InitialLetterRule(c.subject, "", {}, &Expressions(), buffer.data(), c.capacity),
+              c.result)
+        << platform::Cp932ToUtf8(c.subject) << " " << c.capacity;
+    EXPECT_EQ(buffer, c.written + std::string(8 - c.written.size(), 'Z'))
+        << platform::Cp932ToUtf8(c.subject) << " " << c.capacity;
+  }
+  EXPECT_EQ(InitialLetterRule("apple", "", {}, &Expressions(), nullptr, 3), 0);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// headsort.dll through the test host: registration order, the two rule names and their
+// capacity rule, both rules, and the switches read from a settings folder the host knew
+// before the plug-in was loaded.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "abisession.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/text.h"
+#include "support/tempdir.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string kDll = "headsort.dll";
+// A script text cannot hold a double quote but as the byte \x22.
+const std::string kHoliday =
+    "subject=\"hex:Holiday pics [01/12] - \\x22beach.jpg\\x22 yEnc (1/3) 1234 bytes\" "
+    "file=beach.jpg";
+
+class HeadsortAbi : public ::testing::Test {
+ protected:
+  void SetUp() override { CopyPluginTo(kDll, module.path()); }
+  std::vector<std::string> Load() { return host.Load(module.path(), kDll); }
+  std::string FolderCommand() {
+    return "settings-folder \"" + platform::Cp932ToUtf8(settings.path()) + "\"\n";
+  }
+  // A rule's answer ("1 \"text\""), or the first warning the host printed.
+  std::string Rule(int index, const std::string& args) {
+    const auto lines = host.Run("rule index=" + std::to_string(index) + " " + args + "\n");
+    if (lines.empty()) return "<nothing>";
+    for (const auto& line : lines)
+      if (line.find("warning:") != std::string::npos) return line;
+    return lines.back().substr(lines.back().rfind("-> ") + 3);
+  }
+
+  TempDir module, settings;
+  AbiSession host;
+};
+
+TEST_F(HeadsortAbi, RegistersLogsAndUnregistersInOrder) {
+  EXPECT_THAT(Load(),
+              ElementsAre("register headsort.dll event=1280 index=0 flag=0",
+                          "register headsort.dll event=1280 index=1 flag=0",
+                          "register headsort.dll event=1025 index=0 flag=0",
+                          "register-settings headsort.dll name=\"保存ルール「サブジェクト」\" "
+                          "description=\"サブジェクトを保存ルールにする場合の設定を行います.\" "
+                          "size=20 kind=18 callback=set",
+                          "log: headsort Copyright (C) 2026 Qorv companion suite developers",
+                          "load headsort.dll: QorvPlugin_Initialize -> 1"));
+  EXPECT_THAT(
+      host.Run("unload\n"),
+      ElementsAre("unregister headsort.dll event=1025 index=0",
+                  "unregister headsort.dll event=1280 index=0",
+                  "unregister headsort.dll event=1280 index=1", "unregister-settings headsort.dll",
+                  "unload headsort.dll: QorvPlugin_Uninitialize -> 1"));
+  EXPECT_EQ(host.host().ReleaseCount(), 1u);
+}
+
+TEST_F(HeadsortAbi, RefusedInterfaceRegistersNothing) {
+  host.host().RefuseInterface(true);
+  EXPECT_THAT(Load(), Contains("load headsort.dll: QorvPlugin_Initialize -> 0"));
+  EXPECT_TRUE(host.host().Handlers().empty());
+  EXPECT_TRUE(host.host().LogLines().empty());
+}
+
+TEST_F(HeadsortAbi, RuleNamesNeedRoomToSpare) {
+  Load();
+  // "サブジェクト" is 12 bytes, "サブジェクトの頭文字" 20.
+  struct Case {
+    int capacity;
+    const char* lines[2];
+  } cases[] = {
+      {256,
+       {"rule-register headsort.dll index=0 -> 1 name=\"サブジェクト\" zero=0 rule=set",
+        "rule-register headsort.dll index=1 -> 1 name=\"サブジェクトの頭文字\" zero=0 rule=set"}},
+      {21,
+       {"rule-register headsort.dll index=0 -> 1 name=\"サブジェクト\" zero=0 rule=set",
+        "rule-register headsort.dll index=1 -> 1 name=\"サブジェクトの頭文字\" zero=0 rule=set"}},
+      {20,
+       {"rule-register headsort.dll index=0 -> 1 name=\"サブジェクト\" zero=0 rule=set",
+        "rule-register headsort.dll index=1 -> 0 name=\"\" zero=-1 rule=set"}},
+      {12,
+       {"rule-register headsort.dll index=0 -> 0 name=\"\" zero=-1 rule=set",
+        "rule-register headsort.dll index=1 -> 0 name=\"\" zero=-1 rule=set"}},
+      {10,
+       {"rule-register headsort.dll index=0 -> 0 name=\"\" zero=-1 rule=set",
+        "rule-register headsort.dll index=1 -> 0 name=\"\" zero=-1 rule=set"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_THAT(host.Run("rule-register capacity=" + std::to_string(c.capacity) + "\n"),
+                ElementsAre(c.lines[0], c.lines[1]))
+        << c.capacity;
+}
+
+TEST_F(HeadsortAbi, BothRulesWithTheStartValues) {
+  Load();
+  struct Case {
+    int index;
+    std::string args;
+    std::string answer;
+  } cases[] = {
+      {0, kHoliday, "1 \"Holiday pics - yEnc\""},
+      {1, kHoliday, "1 \"H\""},
+      {0, "subject=\"\"", "1 \"No Subject\""},
+      {1, "", "1 \"N\""},
+      {0, "subject=\"[01/12] 2004\"", "1 \"No Subject\""},
+      {0, "subject=\"Photos BEACH.JPG end\" file=beach.jpg", "1 \"Photos end\""},
+      {0, "subject=\"a (1/2) b [3/4]\"", "1 \"a b\""},
+      {0, "subject=\"x 15 KB y\"", "1 \"x y\""},
+      {0, "subject=\"日本語テキスト\" capacity=4", "1 \"日本\""},
+      {0, "subject=\"日本語テキスト\" capacity=5", "1 \"日本\""},
+      {0, "subject=x capacity=0", "0 \"\""},
+      {1, "subject=\"日本\"", "1 \"日\""},
+      {1, "subject=apple capacity=3", "1 \"a\""},
+      // Below 3 bytes the initial rule writes what fits, never half a character.
+      {1, "subject=apple capacity=2", "1 \"a\""},
+      {1, "subject=apple capacity=1", "1 \"a\""},
+      {1, "subject=\"日本\" capacity=2", "1 \"日\""},
+      {1, "subject=\"日本\" capacity=1", "0 \"\""},
+      {1, "subject=apple capacity=0", "0 \"\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Rule(c.index, c.args), c.answer) << c.args;
+}
+
+TEST_F(HeadsortAbi, HostileSubjects) {
+  Load();
+  EXPECT_EQ(Rule(0, "subject=\"" + std::string(65536, ' ') + "\""), "1 \"No Subject\"");
+  EXPECT_EQ(Rule(0, "subject=" + std::string(65536, 'a') + " capacity=4"), "1 \"aaaa\"");
+  EXPECT_EQ(Rule(0, "subject=" + std::string(65536, '7') + "xk capacity=4"), "1 \"7777\"");
+  EXPECT_EQ(Rule(0, "subject=\"hex:ab\\x81\" capacity=2"), "1 \"ab\"");
+  EXPECT_THAT(Rule(1, "subject=\"hex:\\x81\""), ::testing::StartsWith("1 \"\\x81\""));
+  std::string binary = "hex:";
+  for (int i = 1; i < 4096; ++i) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", (i * 37) % 255 + 1);
+    binary += escaped;
+  }
+  EXPECT_THAT(Rule(0, "subject=\"" + binary + "\" capacity=16"), ::testing::StartsWith("1 \""));
+}
+
+TEST_F(HeadsortAbi, SwitchesFromAFolderKnownBeforeLoading) {
+  ASSERT_TRUE(platform::WriteWholeFile(settings / "plugin.ini",
+                                       "[Headsort]\r\nRemoveyEnc=1\r\nRemoveQuoter=0\r\n"));
+  host.Run(FolderCommand());
+  EXPECT_THAT(Load(), Contains("settings-folder headsort.dll index=0 -> 1 (at registration)"));
+  // "yEnc" goes; quotes stay; "RemoveNumberAtLast" is missing from the file, so it is off.
+  EXPECT_EQ(Rule(0, "subject=\"hex:Pics \\x22a\\x22 yEnc 12\""), "1 \"Pics \"a\" 12\"");
+}
+
+TEST_F(HeadsortAbi, FolderGivenAfterLoadingIsNotRead) {
+  ASSERT_TRUE(platform::WriteWholeFile(settings / "plugin.ini", "[Headsort]\r\nRemoveyEnc=1\r\n"));
+  Load();
+  EXPECT_THAT(host.Run(FolderCommand()), ElementsAre("settings-folder headsort.dll index=0 -> 1"));
+  EXPECT_EQ(Rule(0, "subject=\"Pics yEnc 12\""), "1 \"Pics yEnc\"");
+}
+
+TEST_F(HeadsortAbi, OldSectionMovesOutOfTheModuleFolder) {
+  ASSERT_TRUE(platform::WriteWholeFile(
+      module / "plugin.ini", "[Headsort]\r\nRemoveDivCount=0\r\n[AntiSPAM]\r\nDigitCheck=0\r\n"));
+  host.Run(FolderCommand());
+  Load();
+  EXPECT_EQ(Rule(0, "subject=\"a (1/2)\""), "1 \"a (1/2)\"");
+  EXPECT_EQ(platform::ReadWholeFile(module / "plugin.ini").value(),
+            "[AntiSPAM]\r\nDigitCheck=0\r\n");
+  EXPECT_EQ(platform::ReadWholeFile(settings / "plugin.ini").value(),
+            "[Headsort]\r\nRemoveDivCount=0\r\n");
+}
+
+TEST_F(HeadsortAbi, UnreadableSettingsFileIsLogged) {
+  const std::string ini = settings / "plugin.ini";
+  ASSERT_TRUE(platform::WriteWholeFile(ini, "[Headsort]\r\nRemoveyEnc=1\r\n"));
+  host.Run(FolderCommand());
+  // Held open without sharing, the file exists but cannot be read.
+  const std::u16string wide = platform::Cp932ToUtf16(ini);
+  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const auto lines = Load();
+  CloseHandle(h);
+  EXPECT_THAT(lines, Contains("log: .ini File load fail."));
+  EXPECT_EQ(Rule(0, "subject=\"Pics yEnc 12\""), "1 \"Pics yEnc\"");  // start values
+}
+
+}  // namespace

@@ -7,24 +7,21 @@
 
 namespace regex {
 
-struct MatchData::Impl {
-  pcre2_match_data* data = nullptr;
-  ~Impl() { pcre2_match_data_free(data); }
-};
-
-MatchData::MatchData(uint32_t pairs) : impl_(std::make_unique<Impl>()), pairs_(pairs) {
-  impl_->data = pcre2_match_data_create(pairs == 0 ? 1 : pairs, nullptr);
-  if (impl_->data == nullptr) throw std::bad_alloc();
+MatchData::MatchData(uint32_t pairs)
+    : data_(pcre2_match_data_create(pairs == 0 ? 1 : pairs, nullptr)), pairs_(pairs) {
+  if (data_ == nullptr) throw std::bad_alloc();
 }
 
-MatchData::~MatchData() = default;
+MatchData::~MatchData() {
+  pcre2_match_data_free(data_);
+}
 
 std::size_t MatchData::Start(uint32_t n) const {
-  return n < pairs_ ? pcre2_get_ovector_pointer(impl_->data)[2 * n] : kUnset;
+  return n < pairs_ ? pcre2_get_ovector_pointer(data_)[2 * n] : kUnset;
 }
 
 std::size_t MatchData::End(uint32_t n) const {
-  return n < pairs_ ? pcre2_get_ovector_pointer(impl_->data)[2 * n + 1] : kUnset;
+  return n < pairs_ ? pcre2_get_ovector_pointer(data_)[2 * n + 1] : kUnset;
 }
 
 struct CompiledRegex::Impl {
@@ -93,13 +90,13 @@ bool CompiledRegex::Jitted() const {
 int CompiledRegex::Execute(std::string_view text, std::size_t start, MatchData& match) const {
   if (start > text.size()) return PCRE2_ERROR_BADOFFSET;
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-  int rc = pcre2_match(impl_->code, subject, text.size(), start, 0, match.impl_->data,
+  int rc = pcre2_match(impl_->code, subject, text.size(), start, 0, match.data_,
                        impl_->jitted ? impl_->jit_context : impl_->interpreter_context);
   // The JIT runs on a small machine stack of its own; where a deep match outgrows it,
   // the interpreter (which keeps its frames on the heap) finishes the job, so that the
   // result does not depend on the JIT.
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-    rc = pcre2_match(impl_->code, subject, text.size(), start, PCRE2_NO_JIT, match.impl_->data,
+    rc = pcre2_match(impl_->code, subject, text.size(), start, PCRE2_NO_JIT, match.data_,
                      impl_->interpreter_context);
   // PCRE2 sizes the count against the pairs the match data holds, not against the pairs
   // the caller asked for; report it as the caller's vector would.

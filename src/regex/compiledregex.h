@@ -12,6 +12,9 @@
 #include <memory>
 #include <string_view>
 
+// PCRE2's own types, so that users of this header need not include pcre2.h.
+struct pcre2_real_match_data_8;
+
 namespace regex {
 
 // How much work one execution may do before it gives up with an error (which the callers
@@ -22,7 +25,9 @@ struct MatchLimits {
   uint32_t Jit = 0;
 };
 
-// The offset pairs of one execution: pair 0 is the whole match, pair N subpattern N.
+// The offset pairs of one execution: pair 0 is the whole match, pair N subpattern N. One
+// match data may serve many executions (of any expressions) in turn; a match data with
+// more pairs than an expression needs gives the same results.
 class MatchData {
  public:
   explicit MatchData(uint32_t pairs);
@@ -38,8 +43,7 @@ class MatchData {
 
  private:
   friend class CompiledRegex;
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  pcre2_real_match_data_8* data_;
   uint32_t pairs_;
 };
 

@@ -1,5 +1,7 @@
 #include "regsort/pcreman.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,10 @@ namespace {
 constexpr const char* kPatternKey = "Pattern";
 constexpr const char* kFormatKey = "Format";
 constexpr const char* kTargetKey = "Target";
+
+// Enough pairs for $1-$9 and a few subpatterns more; an expression with more subpatterns
+// gets match data of its own size.
+constexpr uint32_t kTablePairs = 16;
 
 }  // namespace
 
@@ -91,17 +97,26 @@ const regex::CompiledRegex* TPCRE::Compile() const {
 }
 
 std::string TPCRE::Apply(std::string_view text) const {
+  regex::MatchData match(kTablePairs);
+  return Apply(text, match);
+}
+
+std::string TPCRE::Apply(std::string_view text, regex::MatchData& shared) const {
   const regex::CompiledRegex* code = Compile();
   if (code == nullptr) return {};
   // Without capturing parentheses there is nothing to put in the output, even on a match.
   const uint32_t captures = code->CaptureCount();
   if (captures == 0 || Format.empty()) return {};
-  regex::MatchData match(captures + 1);
+  std::unique_ptr<regex::MatchData> own;
+  if (shared.Pairs() < captures + 1) own = std::make_unique<regex::MatchData>(captures + 1);
+  regex::MatchData& match = own ? *own : shared;
   const int rc = code->Execute(text, 0, match);
   if (rc <= 1) return {};
-  std::vector<CapturedText> groups(static_cast<std::size_t>(rc));
-  for (uint32_t n = 0; n < groups.size(); ++n) groups[n] = {match.Start(n), match.End(n)};
-  return ExpandFormat(Format, text, groups);
+  // References go up to $9: pairs beyond 9 are never read.
+  CapturedText groups[10];
+  const std::size_t used = std::min<std::size_t>(static_cast<std::size_t>(rc), std::size(groups));
+  for (uint32_t n = 0; n < used; ++n) groups[n] = {match.Start(n), match.End(n)};
+  return ExpandFormat(Format, text, std::span<const CapturedText>(groups, used));
 }
 
 TPCREManager::~TPCREManager() {
@@ -140,8 +155,9 @@ void TPCREManager::Exchange(int32_t i, int32_t j) {
 
 std::string TPCREManager::Match(const TMatchTarget& target, int32_t policy) const {
   std::string result;
+  regex::MatchData match(kTablePairs);
   for (int32_t i = 0; i < Count(); ++i) {
-    result += Item(i).Apply(target.Text(Target(i)));
+    result += Item(i).Apply(target.Text(Target(i)), match);
     if (policy == 0 && !result.empty()) break;
   }
   return result;

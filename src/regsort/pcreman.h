@@ -15,7 +15,8 @@
 
 namespace regex {
 class CompiledRegex;
-}
+class MatchData;
+}  // namespace regex
 
 // The five texts of one article that an entry can be matched against. An entry's target
 // number selects one; any other number selects an empty text.
@@ -71,6 +72,9 @@ class TPCRE {
   // capturing parentheses, does not match, sets no subpattern, or the output pattern is
   // empty. An execution error counts as no match.
   std::string Apply(std::string_view text) const;
+  // The same with match data of the caller's, which a table reuses for all its entries; it
+  // is used when it holds enough pairs for this expression.
+  std::string Apply(std::string_view text, regex::MatchData& match) const;
 
  private:
   const regex::CompiledRegex* Compile() const;

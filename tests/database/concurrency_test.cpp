@@ -5,7 +5,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <latch>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -106,17 +106,22 @@ TEST(CollectionConcurrency, TwoWriterThreadsAndAReaderLoseNothing) {
   TempDir dir;
   const std::string path = dir / "static.db";
   CreateCollectionTables(path);
-  std::latch start(2);
+  // The start gate is a future, not a std::latch: the mingw runtime's C++20 atomic wait
+  // (under std::latch) reads the value before it takes its lock, so a wake-up in between
+  // is lost and a writer sleeps forever.
+  std::promise<void> open_gate;
+  const std::shared_future<void> gate = open_gate.get_future().share();
   bool ok_a = false, ok_b = false;
   Reader reader(path);
   std::thread a([&] {
-    start.arrive_and_wait();
+    gate.wait();
     ok_a = WriteCollections(path, "a", 0, kCollectionsPerWriter - 1);
   });
   std::thread b([&] {
-    start.arrive_and_wait();
+    gate.wait();
     ok_b = WriteCollections(path, "b", 0, kCollectionsPerWriter - 1);
   });
+  open_gate.set_value();
   a.join();
   b.join();
   reader.Stop();

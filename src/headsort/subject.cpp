@@ -26,8 +26,9 @@ namespace {
 // digit of the run: a hostile subject of a few thousand digits would keep the interpreter
 // busy for seconds (the work grows with the cube of the run) and the JIT for most of one.
 // Real subjects need a handful of steps per start position; these limits let an execution
-// give up (no match) once a run passes about 1,000 digits. The JIT counts about three
-// steps per digit where the interpreter counts one, so both give up at the same length.
+// give up (no match) once a run that fails to match passes about 1,000 digits. The JIT
+// counts about three steps per digit where the interpreter counts one, so both give up at
+// about the same length.
 constexpr regex::MatchLimits kLimits = {.Interpreter = 1000, .Jit = 2992};
 
 }  // namespace

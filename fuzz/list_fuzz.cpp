@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!out) return 0;
   }
   LIST_READER first, second;
-  if (!first.LoadFromFile(ScratchFile()) || !second.LoadFromFile(ScratchFile())) std::abort();
+  const bool loaded = first.LoadFromFile(ScratchFile()) && second.LoadFromFile(ScratchFile());
+  std::remove(ScratchFile().c_str());  // libFuzzer ends without running exit handlers
+  if (!loaded) std::abort();
   if (first.GetCount() != second.GetCount()) std::abort();
   for (int i = 0; i < first.GetCount(); ++i) {
     const TFileInfo* e = first.GetItem(i);

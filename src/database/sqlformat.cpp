@@ -13,23 +13,23 @@ std::string FormatSQL(std::string_view format, std::initializer_list<SQLValue> v
       out += format[i];
       continue;
     }
-    const char spec = format[++i];
-    if (spec == '%') {
+    const char conversion = format[++i];
+    if (conversion == '%') {
       out += '%';
       continue;
     }
     if (next == values.end()) throw std::logic_error("FormatSQL: too few values");
     const SQLValue& v = *next++;
-    if (spec == 's' && std::holds_alternative<std::string_view>(v)) {
+    if (conversion == 's' && std::holds_alternative<std::string_view>(v)) {
       out += EscapeQuotes(std::get<std::string_view>(v));
-    } else if (spec == 'd' && std::holds_alternative<int32_t>(v)) {
+    } else if (conversion == 'd' && std::holds_alternative<int32_t>(v)) {
       out += std::to_string(std::get<int32_t>(v));
-    } else if (spec == 'u' && std::holds_alternative<uint32_t>(v)) {
+    } else if (conversion == 'u' && std::holds_alternative<uint32_t>(v)) {
       out += std::to_string(std::get<uint32_t>(v));
-    } else if (spec == 'u' && std::holds_alternative<int32_t>(v)) {
+    } else if (conversion == 'u' && std::holds_alternative<int32_t>(v)) {
       out += std::to_string(static_cast<uint32_t>(std::get<int32_t>(v)));
     } else {
-      throw std::logic_error(std::string("FormatSQL: value does not fit %") + spec);
+      throw std::logic_error(std::string("FormatSQL: value does not fit %") + conversion);
     }
   }
   if (next != values.end()) throw std::logic_error("FormatSQL: too many values");

@@ -87,13 +87,11 @@ int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) 
   });
 }
 
-const hostabi::SettingsEntry& Entry() {
-  static const std::string name = platform::Utf8ToCp932(u8"保存ルール「サブジェクト」");
-  static const std::string description =
-      platform::Utf8ToCp932(u8"サブジェクトを保存ルールにする場合の設定を行います.");
-  static const hostabi::SettingsEntry entry = {sizeof(hostabi::SettingsEntry), name.c_str(),
-                                               description.c_str(), 0, SettingsCallback};
-  return entry;
+const hostabi::SettingsEntry* Entry() {
+  static const plugin_frame::PluginSettingsEntry entry(
+      u8"保存ルール「サブジェクト」", u8"サブジェクトを保存ルールにする場合の設定を行います.",
+      SettingsCallback);
+  return entry.Record();
 }
 
 }  // namespace
@@ -116,7 +114,7 @@ extern "C" int32_t __stdcall QorvPlugin_Initialize(int32_t plugin, int32_t host_
     // A host that knows its settings folder hands it over here, at once: only then are
     // the settings read below.
     g_host.RegisterHandler(plugin, hostabi::kSettingsFolder, SettingsFolderHandler, 0, 0);
-    g_host.RegisterSettingsEntry(plugin, &Entry());
+    g_host.RegisterSettingsEntry(plugin, Entry());
     g_host.WriteLog(StartupLogLine(g_module.Version));
     if (!g_settings_path.empty() && !LoadHeadsortSettings(g_settings_path, g_settings))
       g_host.WriteLog(".ini File load fail.");

@@ -53,13 +53,10 @@ int32_t __stdcall FilterRegistrationHandler(int32_t, int32_t, int32_t a3, int32_
   });
 }
 
-const hostabi::SettingsEntry& Entry() {
-  static const std::string name = platform::Utf8ToCp932(u8"典型SPAMフィルタ");
-  static const std::string description =
-      platform::Utf8ToCp932(u8"典型SPAMフィルタプラグインの設定を行います.");
-  static const hostabi::SettingsEntry entry = {sizeof(hostabi::SettingsEntry), name.c_str(),
-                                               description.c_str(), 0, SettingsCallback};
-  return entry;
+const hostabi::SettingsEntry* Entry() {
+  static const plugin_frame::PluginSettingsEntry entry(
+      u8"典型SPAMフィルタ", u8"典型SPAMフィルタプラグインの設定を行います.", SettingsCallback);
+  return entry.Record();
 }
 
 }  // namespace
@@ -79,7 +76,7 @@ extern "C" int32_t __stdcall QorvPlugin_Initialize(int32_t plugin, int32_t host_
   return Guarded(0, [&] {
     if (!g_host.Acquire(host_object)) return 0;
     g_host.RegisterHandler(plugin, hostabi::kFilterRegister, FilterRegistrationHandler, 0, 1);
-    g_host.RegisterSettingsEntry(plugin, &Entry());
+    g_host.RegisterSettingsEntry(plugin, Entry());
     if (!g_settings_path.empty() && !LoadJunkgateSettings(g_settings_path, g_settings))
       g_host.WriteLog(".ini File load fail.");
     g_host.WriteLog(StartupLogLine(g_module.Version));

@@ -17,6 +17,12 @@ void OnProcessAttach(HINSTANCE instance, ModuleInfo& module) {
   module.Folder = platform::ExtractFilePath(module.Path);
 }
 
+PluginSettingsEntry::PluginSettingsEntry(std::u8string_view name, std::u8string_view description,
+                                         hostabi::Handler callback)
+    : Name_(platform::Utf8ToCp932(name)),
+      Description_(platform::Utf8ToCp932(description)),
+      Record_{sizeof(hostabi::SettingsEntry), Name_.c_str(), Description_.c_str(), 0, callback} {}
+
 bool HostLink::Acquire(int32_t host_object) {
   auto* object = HostRecord<hostabi::IHostService>(host_object);
   if (object == nullptr || object->vtbl == nullptr) return false;

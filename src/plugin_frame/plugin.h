@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plugin_frame/hostabi.h"
 #include "plugin_frame/plugincommon.h"
@@ -70,6 +71,23 @@ Record* SizedHostRecord(int32_t arg) {
 // False, with no name written, when the name does not fit.
 bool FillRuleDescriptor(hostabi::RuleDescriptor& descriptor, hostabi::Handler rule,
                         const std::string& name);
+
+// The settings entry a plug-in registers. The host keeps the record's pointers until the
+// entry is unregistered, so the record and its code page 932 texts live as long as this
+// object (a function-local static of the plug-in).
+class PluginSettingsEntry {
+ public:
+  // name and description are UTF-8 (u8"" literals); the record holds them as code page 932.
+  PluginSettingsEntry(std::u8string_view name, std::u8string_view description,
+                      hostabi::Handler callback);
+  PluginSettingsEntry(const PluginSettingsEntry&) = delete;
+  PluginSettingsEntry& operator=(const PluginSettingsEntry&) = delete;
+  const hostabi::SettingsEntry* Record() const { return &Record_; }
+
+ private:
+  std::string Name_, Description_;
+  hostabi::SettingsEntry Record_;
+};
 
 // Runs body and returns its result; any exception becomes fallback, since nothing may
 // unwind into the host.

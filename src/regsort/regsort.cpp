@@ -84,13 +84,10 @@ int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) 
   });
 }
 
-const hostabi::SettingsEntry& Entry() {
-  static const std::string name = platform::Utf8ToCp932(u8"保存ルール「PCRE」");
-  static const std::string description =
-      platform::Utf8ToCp932(u8"PCREによる保存ルールの設定を行います.");
-  static const hostabi::SettingsEntry entry = {sizeof(hostabi::SettingsEntry), name.c_str(),
-                                               description.c_str(), 0, SettingsCallback};
-  return entry;
+const hostabi::SettingsEntry* Entry() {
+  static const plugin_frame::PluginSettingsEntry entry(
+      u8"保存ルール「PCRE」", u8"PCREによる保存ルールの設定を行います.", SettingsCallback);
+  return entry.Record();
 }
 
 }  // namespace
@@ -112,7 +109,7 @@ extern "C" int32_t __stdcall QorvPlugin_Initialize(int32_t plugin, int32_t host_
     g_rule = std::make_unique<TRegsortRule>();
     g_host.RegisterHandler(plugin, hostabi::kSettingsFolder, SettingsFolderHandler, 0, 0);
     g_host.RegisterHandler(plugin, hostabi::kSaveRuleRegister, RuleRegistrationHandler, 0, 0);
-    g_host.RegisterSettingsEntry(plugin, &Entry());
+    g_host.RegisterSettingsEntry(plugin, Entry());
     g_host.WriteLog(StartupLogLine(g_module.Version));
     return 1;
   });

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "platform/fs.h"
-#include "platform/ini.h"
 #include "plugin_frame/settingstable.h"
 
 namespace {
@@ -25,16 +23,9 @@ const std::array<SettingKey<HeadsortSettings>, 8> kKeys = {{
 }  // namespace
 
 bool LoadHeadsortSettings(const std::string& path, HeadsortSettings& settings) {
-  if (!platform::FileExists(path)) return true;
-  platform::IniImage ini(path);
-  if (!ini.Load()) return false;
-  LoadSettings<HeadsortSettings>(ini, kSection, settings, kKeys);
-  return true;
+  return LoadSettingsFile<HeadsortSettings>(path, kSection, settings, kKeys);
 }
 
 bool SaveHeadsortSettings(const std::string& path, const HeadsortSettings& settings) {
-  platform::IniImage ini(path);
-  if (!ini.Load()) return false;
-  SaveSettings<HeadsortSettings>(ini, kSection, settings, kKeys);
-  return ini.Save();
+  return SaveSettingsFile<HeadsortSettings>(path, kSection, settings, kKeys);
 }

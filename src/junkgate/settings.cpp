@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "platform/fs.h"
-#include "platform/ini.h"
 #include "plugin_frame/settingstable.h"
 
 namespace {
@@ -18,16 +16,9 @@ const std::array<SettingKey<JunkgateSettings>, 2> kKeys = {{
 }  // namespace
 
 bool LoadJunkgateSettings(const std::string& path, JunkgateSettings& settings) {
-  if (!platform::FileExists(path)) return true;
-  platform::IniImage ini(path);
-  if (!ini.Load()) return false;
-  LoadSettings<JunkgateSettings>(ini, kSection, settings, kKeys);
-  return true;
+  return LoadSettingsFile<JunkgateSettings>(path, kSection, settings, kKeys);
 }
 
 bool SaveJunkgateSettings(const std::string& path, const JunkgateSettings& settings) {
-  platform::IniImage ini(path);
-  if (!ini.Load()) return false;
-  SaveSettings<JunkgateSettings>(ini, kSection, settings, kKeys);
-  return ini.Save();
+  return SaveSettingsFile<JunkgateSettings>(path, kSection, settings, kKeys);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/fs.h"
 #include "platform/ini.h"
 
 template <class Settings>
@@ -52,4 +53,27 @@ void SaveSettings(platform::IniImage& ini, const char* section, const Settings& 
             ini.WriteString(section, key.Name, s.*field);
         },
         key.Target);
+}
+
+// Reads a section of a settings file. A missing file reads nothing and leaves the settings
+// as they are (true); false when the file exists but cannot be read.
+template <class Settings>
+bool LoadSettingsFile(const std::string& path, const char* section, Settings& s,
+                      std::span<const SettingKey<Settings>> table) {
+  if (!platform::FileExists(path)) return true;
+  platform::IniImage ini(path);
+  if (!ini.Load()) return false;
+  LoadSettings(ini, section, s, table);
+  return true;
+}
+
+// Writes a section of a settings file, keeping every other section and key; false when the
+// file cannot be read back or written.
+template <class Settings>
+bool SaveSettingsFile(const std::string& path, const char* section, const Settings& s,
+                      std::span<const SettingKey<Settings>> table) {
+  platform::IniImage ini(path);
+  if (!ini.Load()) return false;
+  SaveSettings(ini, section, s, table);
+  return ini.Save();
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "platform/ini.h"
 #include "plugin_frame/settingstable.h"
 
 namespace {
@@ -22,17 +21,12 @@ std::array<SettingKey<RegsortSettings>, 2> Keys(const RegsortSettings& current) 
 }  // namespace
 
 bool LoadRegsortSettings(const std::string& path, RegsortSettings& settings) {
-  platform::IniImage ini(path);
-  if (!ini.Load()) return false;
   RegsortSettings read = settings;
-  LoadSettings<RegsortSettings>(ini, kSection, read, Keys(settings));
+  if (!LoadSettingsFile<RegsortSettings>(path, kSection, read, Keys(settings))) return false;
   settings = std::move(read);
   return true;
 }
 
 bool SaveRegsortSettings(const std::string& path, const RegsortSettings& settings) {
-  platform::IniImage ini(path);
-  if (!ini.Load()) return false;
-  SaveSettings<RegsortSettings>(ini, kSection, settings, Keys(settings));
-  return ini.Save();
+  return SaveSettingsFile<RegsortSettings>(path, kSection, settings, Keys(settings));
 }

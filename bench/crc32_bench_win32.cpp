@@ -11,77 +11,50 @@
 // medians over the rounds, in GB/s (10^9 bytes per second), with each one's ratio to the
 // fastest plain read. The goal for CalcCRC32 is 0.85 or more.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "crclist/crc32.h"
 #include "membench.h"
-
-namespace {
-
-struct Kernel {
-  using Run = std::function<uint64_t(const uint8_t*, std::size_t)>;
-  Kernel(std::string n, Run r) : name(std::move(n)), run(std::move(r)) {}
-
-  std::string name;
-  Run run;
-  std::vector<double> rates;  // GB/s, one per round
-  uint64_t result = 0;        // printed, so that no pass can be optimised away
-};
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-}  // namespace
+#include "timing.h"
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int rounds = timing::Rounds(argc, argv);
   const membench::Buffer buffer(membench::kBufferSize);
+  const uint8_t* data = buffer.data();
+  const std::size_t size = buffer.size();
 
-  std::vector<Kernel> kernels;
+  std::vector<timing::Kernel> kernels;
   for (const membench::ReadKernel& kernel : membench::ReadKernels())
     if (kernel.available)
-      kernels.emplace_back(std::string("MemoryRead/") + kernel.name, kernel.read);
+      kernels.emplace_back(std::string("MemoryRead/") + kernel.name,
+                           [=, read = kernel.read] { return read(data, size); });
   const std::size_t read_kernels = kernels.size();
   kernels.emplace_back(std::string("CalcCRC32 (") + crc32_detail::ActiveImplementation() + ")",
-                       [](const uint8_t* p, std::size_t n) -> uint64_t { return CalcCRC32(p, n); });
+                       [=]() -> uint64_t { return CalcCRC32(data, size); });
   for (const crc32_detail::Implementation& impl : crc32_detail::Implementations()) {
     if (!impl.available) continue;
-    kernels.emplace_back(impl.name, [update = impl.update](const uint8_t* p, std::size_t n) {
-      return uint64_t{update(0, p, n)};
-    });
+    kernels.emplace_back(impl.name,
+                         [=, update = impl.update] { return uint64_t{update(0, data, size)}; });
   }
+  timing::RunRounds(kernels, rounds);
 
-  using Clock = std::chrono::steady_clock;
-  for (int round = 0; round < rounds; ++round) {
-    for (std::size_t i = 0; i < kernels.size(); ++i) {
-      Kernel& k = kernels[(i + round) % kernels.size()];
-      const Clock::time_point start = Clock::now();
-      k.result = k.run(buffer.data(), buffer.size());
-      const std::chrono::duration<double> seconds = Clock::now() - start;
-      k.rates.push_back(membench::GigabytesPerSecond(double(buffer.size()), seconds.count()));
-    }
-  }
-
+  auto gigabytes_per_second = [&](const timing::Kernel& k) {
+    return timing::MedianRate(k, double(size)) / 1e9;
+  };
   // The baseline is the fastest way of reading found in this run.
   double base = 0;
-  for (std::size_t i = 0; i < read_kernels; ++i) base = std::max(base, Median(kernels[i].rates));
-  std::printf("%d rounds over %u MiB, medians\n\n%-24s %8s %8s  %s\n", rounds,
-              unsigned(buffer.size() >> 20), "", "GB/s", "ratio", "result");
-  for (const Kernel& k : kernels) {
-    const double rate = Median(k.rates);
+  for (std::size_t i = 0; i < read_kernels; ++i)
+    base = std::max(base, gigabytes_per_second(kernels[i]));
+  std::printf("%d rounds over %u MiB, medians\n\n%-24s %8s %8s  %s\n", rounds, unsigned(size >> 20),
+              "", "GB/s", "ratio", "result");
+  for (const timing::Kernel& k : kernels) {
+    const double rate = gigabytes_per_second(k);
     std::printf("%-24s %8.2f %8.3f  %016llX\n", k.name.c_str(), rate, rate / base,
                 static_cast<unsigned long long>(k.result));
   }
-  const double ratio = Median(kernels[read_kernels].rates) / base;
+  const double ratio = gigabytes_per_second(kernels[read_kernels]) / base;
   std::printf("\nCalcCRC32 / memory read = %.3f (goal >= 0.85): %s\n", ratio,
               ratio >= 0.85 ? "met" : "NOT met");
   return 0;

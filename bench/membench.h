@@ -44,8 +44,4 @@ struct ReadKernel {
 };
 std::span<const ReadKernel> ReadKernels();
 
-inline double GigabytesPerSecond(double bytes, double seconds) {
-  return bytes / seconds / 1e9;
-}
-
 }  // namespace membench

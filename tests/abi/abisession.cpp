@@ -31,3 +31,17 @@ std::vector<std::string> AbiSession::Load(const std::string& folder, const std::
   const std::string path = platform::IncludeTrailingPathDelimiter(folder) + dll_name;
   return Run("load \"" + platform::Cp932ToUtf8(path) + "\"\n");
 }
+
+HeldOpenFile::HeldOpenFile(const std::string& path) {
+  const std::u16string wide = platform::Cp932ToUtf16(path);
+  handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+}
+
+HeldOpenFile::~HeldOpenFile() {
+  if (Held()) CloseHandle(handle_);
+}
+
+bool HeldOpenFile::Held() const {
+  return handle_ != INVALID_HANDLE_VALUE;
+}

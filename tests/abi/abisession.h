@@ -15,6 +15,20 @@ std::string TestProgramFolder();
 // Copies a DLL from the test program's folder into folder (code page 932).
 void CopyPluginTo(const std::string& dll_name, const std::string& folder);
 
+// Holds a file open without sharing for its lifetime: the file exists but nobody else can
+// read it.
+class HeldOpenFile {
+ public:
+  explicit HeldOpenFile(const std::string& path);
+  ~HeldOpenFile();
+  HeldOpenFile(const HeldOpenFile&) = delete;
+  HeldOpenFile& operator=(const HeldOpenFile&) = delete;
+  bool Held() const;
+
+ private:
+  void* handle_;
+};
+
 class AbiSession {
  public:
   AbiSession() : session_(transcript_) {}

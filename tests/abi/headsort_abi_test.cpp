@@ -1,8 +1,6 @@
 // headsort.dll through the test host: registration order, the two rule names and their
 // capacity rule, both rules, and the switches read from a settings folder the host knew
 // before the plug-in was loaded.
-#include <windows.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -177,13 +175,12 @@ TEST_F(HeadsortAbi, UnreadableSettingsFileIsLogged) {
   const std::string ini = settings / "plugin.ini";
   ASSERT_TRUE(platform::WriteWholeFile(ini, "[Headsort]\r\nRemoveyEnc=1\r\n"));
   host.Run(FolderCommand());
-  // Held open without sharing, the file exists but cannot be read.
-  const std::u16string wide = platform::Cp932ToUtf16(ini);
-  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  const auto lines = Load();
-  CloseHandle(h);
+  std::vector<std::string> lines;
+  {
+    const HeldOpenFile held(ini);
+    ASSERT_TRUE(held.Held());
+    lines = Load();
+  }
   EXPECT_THAT(lines, Contains("log: .ini File load fail."));
   EXPECT_EQ(Rule(0, "subject=\"Pics yEnc 12\""), "1 \"Pics yEnc\"");  // start values
 }

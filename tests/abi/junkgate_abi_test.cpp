@@ -1,7 +1,5 @@
 // junkgate.dll through the test host: registration, the filter descriptor, the filter
 // itself and its settings beside the DLL.
-#include <windows.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -148,13 +146,12 @@ TEST_F(JunkgateAbi, JapaneseFolderAndBinarySettingsFile) {
 TEST_F(JunkgateAbi, UnreadableSettingsFileIsLogged) {
   const std::string ini = dir / "plugin.ini";
   ASSERT_TRUE(platform::WriteWholeFile(ini, "[AntiSPAM]\r\nDigitCheck=0\r\n"));
-  // Held open without sharing, the file exists but cannot be read.
-  const std::u16string wide = platform::Cp932ToUtf16(ini);
-  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, 0, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  const auto lines = Load();
-  CloseHandle(h);
+  std::vector<std::string> lines;
+  {
+    const HeldOpenFile held(ini);
+    ASSERT_TRUE(held.Held());
+    lines = Load();
+  }
   EXPECT_THAT(lines, ::testing::Contains("log: .ini File load fail."));
   EXPECT_EQ(Filter("Holiday 2004"), "1");  // the switches stay on
 }

@@ -23,6 +23,8 @@
 #include "crclist/crc32.h"
 #include "membench.h"
 
+using namespace crclist;
+
 namespace {
 
 const membench::Buffer& TheBuffer() {

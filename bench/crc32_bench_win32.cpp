@@ -19,6 +19,8 @@
 #include "membench.h"
 #include "timing.h"
 
+using namespace crclist;
+
 int main(int argc, char** argv) {
   const int rounds = timing::Rounds(argc, argv);
   const membench::Buffer buffer(membench::kBufferSize);

@@ -4,7 +4,11 @@
 #include <random>
 
 #include "platform/text.h"
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
+
+using namespace plugin_common;
+using namespace regsort;
+using namespace headsort;
 
 namespace {
 
@@ -118,6 +122,15 @@ void FillBenchTable(TPCREManager& table) {
       {u8R"(^(.+?) \[\d+/\d+\])", u8R"($1)", TMatchTarget::kSubject},
   };
   for (const auto& e : entries) table.Add(Cp(e.pattern), Cp(e.format), e.target);
+}
+
+void SetUpBenchRule(TRegsortRule& rule, int32_t policy) {
+  auto table = std::make_unique<TPCREManager>();
+  FillBenchTable(*table);
+  RegsortSettings settings;
+  settings.Policy = policy;
+  // No settings folder: nothing is saved, the table is compiled and in use.
+  rule.ConfirmSettings(std::move(table), settings);
 }
 
 std::size_t RunSubjectRule(const std::vector<BenchArticle>& corpus,

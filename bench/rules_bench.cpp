@@ -11,9 +11,13 @@
 // goal of 200,000 articles per second on one core. Run it on an otherwise idle machine.
 #include <benchmark/benchmark.h>
 
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
 #include "regex/compiledregex.h"
 #include "rulecorpus.h"
+
+using namespace plugin_common;
+using namespace regsort;
+using namespace headsort;
 
 namespace {
 
@@ -50,9 +54,7 @@ void BM_SubjectRule(benchmark::State& state, bool jit) {
 
 void BM_RegsortRule(benchmark::State& state, int policy) {
   TRegsortRule rule;
-  FillBenchTable(rule.Table());
-  rule.Settings.Policy = policy;
-  rule.CompileInAdvance();
+  SetUpBenchRule(rule, policy);
   Articles(state, [&] { return RunRegsortRule(Corpus(), rule); });
 }
 

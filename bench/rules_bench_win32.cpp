@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
 #include "regex/compiledregex.h"
 #include "rulecorpus.h"
 #include "timing.h"
+
+using namespace plugin_common;
+using namespace regsort;
+using namespace headsort;
 
 namespace {
 
@@ -29,11 +33,8 @@ int main(int argc, char** argv) {
   const std::vector<BenchArticle> corpus = MakeArticleCorpus(10000);
   const THeadsortExpressions jit(true), interpreter(false);
   TRegsortRule first, all;
-  FillBenchTable(first.Table());
-  FillBenchTable(all.Table());
-  all.Settings.Policy = 1;
-  first.CompileInAdvance();
-  all.CompileInAdvance();
+  SetUpBenchRule(first, 0);
+  SetUpBenchRule(all, 1);
 
   std::vector<timing::Kernel> kernels;
   kernels.emplace_back("CopySubject", [&] {

@@ -31,10 +31,12 @@ endfunction()
 find_program(QORV_OBJDUMP NAMES i686-w64-mingw32-objdump objdump)
 
 # qorv_add_plugin(name SOURCES .. LIBS .. VERSION .. PRODUCT .. DESCRIPTION .. COMMENTS ..):
-# a plug-in DLL named name.dll with the two undecorated exports of its .def file.
+# a plug-in DLL named name.dll: the sources define the plug-in's description, the frame
+# supplies the entry points, exported undecorated through a generated .def file.
 function(qorv_add_plugin name)
   cmake_parse_arguments(P "" "VERSION;PRODUCT;DESCRIPTION;COMMENTS;FLAGS" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} SHARED ${P_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.def)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/plugin.def.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.def @ONLY)
+  add_library(${name} SHARED ${P_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
   set_target_properties(${name} PROPERTIES PREFIX "")
   target_link_libraries(${name} PRIVATE plugin_frame ${P_LIBS})
   qorv_version_resource(${name} VERSION ${P_VERSION} PRODUCT "${P_PRODUCT}"

@@ -14,6 +14,9 @@
 #include "database/db_operate.h"
 #include "platform/text.h"
 
+using namespace crclist;
+using namespace database;
+
 namespace {
 
 void Check(bool ok) {

@@ -10,6 +10,8 @@
 
 #include "regsort/pcreman.h"
 
+using namespace regsort;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // pattern NUL format NUL text
   const std::string_view all(reinterpret_cast<const char*>(data), size);

@@ -14,6 +14,8 @@
 #include "crclist/csv.h"
 #include "crclist/sfv.h"
 
+using namespace crclist;
+
 namespace {
 
 const std::string& ScratchFile() {

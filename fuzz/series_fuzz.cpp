@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/text.h"
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
+
+using namespace plugin_common;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

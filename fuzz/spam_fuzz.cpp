@@ -7,6 +7,8 @@
 
 #include "junkgate/spamcheck.h"
 
+using namespace junkgate;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view subject(reinterpret_cast<const char*>(data), size);
   for (int flags = 0; flags < 4; ++flags)

@@ -8,6 +8,8 @@
 #include "crclist/basecrc.h"
 #include "crclist/sfv.h"
 
+using namespace crclist;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
   TCRCBase base;

@@ -11,6 +11,8 @@
 #include "headsort/subject.h"
 #include "platform/text.h"
 
+using namespace headsort;
+
 namespace {
 
 constexpr char kGuard = '\xFD';

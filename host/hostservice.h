@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "plugin_frame/hostabi.h"
+#include "plugin_common/hostabi.h"
 #include "transcript.h"
 
 namespace qorvhost {
+
+namespace hostabi = plugin_common::hostabi;
 
 // Pointers travel through the handler arguments as 32-bit integers.
 inline int32_t PtrArg(const void* p) {

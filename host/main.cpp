@@ -95,7 +95,7 @@ int wmain(int argc, wchar_t** argv) {
         return kExitUsage;
       }
       session.Host().AddQueryRule(
-          arg == L"--alias" ? hostabi::kQueryGroupAlias : hostabi::kQuerySaveRuleFolder, left,
+          arg == L"--alias" ? qorvhost::hostabi::kQueryGroupAlias : qorvhost::hostabi::kQuerySaveRuleFolder, left,
           right);
     } else if (arg.size() > 1 && arg[0] == L'-' && arg[1] == L'-') {
       Usage("unknown or incomplete option " + qorvhost::WideToUtf8(arg));

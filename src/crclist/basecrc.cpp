@@ -8,6 +8,8 @@
 #include "platform/path.h"
 #include "platform/text.h"
 
+namespace crclist {
+
 std::string CurrentSubDir() {
   return std::string(".") + platform::PathDelim;
 }
@@ -162,3 +164,5 @@ std::optional<int32_t> ParseListSize(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
+
+}  // namespace crclist

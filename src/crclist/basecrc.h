@@ -11,6 +11,8 @@
 
 #include "crclist/taglist.h"
 
+namespace crclist {
+
 // The sub-folder of an entry that lies in its collection folder itself: ".\".
 std::string CurrentSubDir();
 
@@ -82,3 +84,5 @@ std::optional<uint32_t> ParseListCRC(std::string_view text);
 // A size in decimal with its separators removed: leading blanks and a sign allowed,
 // trailing blanks and other characters not, and it must fit in 32 bits.
 std::optional<int32_t> ParseListSize(std::string_view text);
+
+}  // namespace crclist

@@ -1,5 +1,7 @@
 #include "crclist/crc.h"
 
+namespace crclist {
+
 std::array<CrcColumn, 5> MeasureCrcColumns(std::string_view rule) {
   std::array<CrcColumn, 5> columns;
   std::size_t pos = 0;
@@ -43,3 +45,5 @@ bool TCRCFile::LoadFromFile(const std::string& path) {
     Add(&info);
   });
 }
+
+}  // namespace crclist

@@ -8,6 +8,8 @@
 
 #include "crclist/basecrc.h"
 
+namespace crclist {
+
 class TCRCFile : public TCRCBase {
  public:
   std::string GetTypeName() override { return "CRC File"; }
@@ -26,3 +28,5 @@ struct CrcColumn {
 // The five columns a rule line defines: each a run of "-" followed by blanks (space or
 // tab); a column the rule does not reach has width 0.
 std::array<CrcColumn, 5> MeasureCrcColumns(std::string_view rule);
+
+}  // namespace crclist

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace crc32_detail {
+namespace crclist::crc32_detail {
 namespace {
 
 using Slices = std::array<std::array<uint32_t, 256>, 16>;
@@ -77,7 +77,9 @@ const char* ActiveImplementation() {
   return Active().name;
 }
 
-}  // namespace crc32_detail
+}  // namespace crclist::crc32_detail
+
+namespace crclist {
 
 uint32_t Crc32Update(uint32_t crc, const void* data, std::size_t length) {
   static const crc32_detail::UpdateFn update = crc32_detail::Active().update;
@@ -98,3 +100,5 @@ uint32_t CalcCRC32(const void* data, uint64_t length) {
   } while (length != 0);
   return crc;
 }
+
+}  // namespace crclist

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+namespace crclist {
+
 // The CRC-32 of exactly `length` bytes at `data`; 0 for no bytes, 0xCBF43926 for the
 // nine digits "123456789".
 uint32_t CalcCRC32(const void* data, uint64_t length);
@@ -67,3 +69,5 @@ std::span<const Implementation> Implementations();
 const char* ActiveImplementation();
 
 }  // namespace crc32_detail
+
+}  // namespace crclist

@@ -39,7 +39,7 @@
 //     reaches bits 32 and up), and W mod P = T0 + (q*P mod x^32), bits 32..63 of
 //     clmul(q, P) XOR W, which is the register in the table's bit order.
 
-namespace crc32_detail {
+namespace crclist::crc32_detail {
 namespace {
 
 // x^n mod P in the table's order (x^(31-i) in bit i): n times "multiply by x".
@@ -153,7 +153,7 @@ bool HaveVpclmul() {
   return Features().vpclmul;
 }
 
-}  // namespace crc32_detail
+}  // namespace crclist::crc32_detail
 
 #define QORV_CLMUL __attribute__((target("pclmul,sse4.1")))
 #define QORV_VPCLMUL __attribute__((target("pclmul,sse4.1,avx512f,vpclmulqdq")))
@@ -165,7 +165,7 @@ bool HaveVpclmul() {
 #define QORV_REALIGN
 #endif
 
-namespace crc32_detail {
+namespace crclist::crc32_detail {
 namespace {
 
 QORV_CLMUL inline __m128i Load(const ConstantPair& k) {
@@ -287,11 +287,11 @@ uint32_t UpdateVpclmul(uint32_t crc, const void* data, std::size_t length) {
   return Fold16x128(crc, static_cast<const uint8_t*>(data), length);
 }
 
-}  // namespace crc32_detail
+}  // namespace crclist::crc32_detail
 
 #else  // no x86: the tables only
 
-namespace crc32_detail {
+namespace crclist::crc32_detail {
 bool HaveClmul() {
   return false;
 }
@@ -304,6 +304,6 @@ uint32_t UpdateClmul(uint32_t crc, const void* data, std::size_t length) {
 uint32_t UpdateVpclmul(uint32_t crc, const void* data, std::size_t length) {
   return UpdateSlice16(crc, data, length);
 }
-}  // namespace crc32_detail
+}  // namespace crclist::crc32_detail
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace crclist {
+
 bool TCSVFile::LoadFromFile(const std::string& path) {
   TCRCBase::LoadFromFile(path);
   return ReadListLines(path, [&](std::string_view line) {
@@ -23,3 +25,5 @@ bool TCSVFile::LoadFromFile(const std::string& path) {
     Add(&info);
   });
 }
+
+}  // namespace crclist

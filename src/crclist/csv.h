@@ -5,8 +5,12 @@
 
 #include "crclist/basecrc.h"
 
+namespace crclist {
+
 class TCSVFile : public TCRCBase {
  public:
   std::string GetTypeName() override { return "CSV File"; }
   bool LoadFromFile(const std::string& path) override;
 };
+
+}  // namespace crclist

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace crclist {
+
 // A list index out of bounds; the message names the operation ("Get:Out of bounds").
 class EListError : public std::runtime_error {
  public:
@@ -27,3 +29,5 @@ class ENotImplemented : public std::runtime_error {
  public:
   ENotImplemented() : std::runtime_error("Not Implemented.") {}
 };
+
+}  // namespace crclist

@@ -6,6 +6,26 @@
 #include <cstring>
 #include <limits>
 
+namespace crclist {
+namespace {
+
+// Bits 4-7 of the mode choose what others may do while the file is open; the values
+// that name no sharing (0 and 1) and undefined ones share nothing.
+platform::FileSharing Sharing(uint16_t mode) {
+  switch ((mode >> 4) & 0xF) {
+    case 2:
+      return platform::FileSharing::Read;
+    case 3:
+      return platform::FileSharing::Write;
+    case 4:
+      return platform::FileSharing::ReadWrite;
+    default:
+      return platform::FileSharing::None;
+  }
+}
+
+}  // namespace
+
 // --- TCustomMemoryStream ---
 
 int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
@@ -92,14 +112,14 @@ void TFileMappingMemoryStream::Open(const std::string& file_name, uint16_t mode)
     if (mode == kCreate) {
       Mode = kOpenReadWrite;
       StreamFileName = file_name;
-      FileHandle = OsCreateFile(file_name);
+      FileHandle = platform::CreateMappableFile(file_name);
       if (FileHandle == kNoHandle) throw EFCreateError(file_name);
     } else {
       Mode = mode;
       OpenHandle(file_name);
     }
     uint64_t size = 0;
-    if (!OsFileSize(FileHandle, size)) throw EFOpenError(file_name);
+    if (!platform::MappableFileSize(FileHandle, size)) throw EFOpenError(file_name);
     // Sizes are 32-bit. Taking the low 32 bits of a larger file would map only its start
     // and give the CRC of a different file; such a file cannot be mapped whole by a
     // 32-bit process anyway, so it is refused as too large to map.
@@ -114,7 +134,7 @@ void TFileMappingMemoryStream::Open(const std::string& file_name, uint16_t mode)
 }
 
 void TFileMappingMemoryStream::Close() {
-  if (FileHandle != kNoHandle) OsCloseHandle(FileHandle);
+  if (FileHandle != kNoHandle) platform::CloseOsHandle(FileHandle);
   FileHandle = kNoHandle;
 }
 
@@ -125,7 +145,7 @@ uint32_t TFileMappingMemoryStream::Write(const void* buffer, uint32_t count) {
 
 void TFileMappingMemoryStream::OpenHandle(const std::string& file_name) {
   // Access comes from the low two bits; 3 names no access.
-  if ((Mode & 3) != 3) FileHandle = OsOpenFile(file_name, Mode);
+  if ((Mode & 3) != 3) FileHandle = platform::OpenMappableFile(file_name, Writable(), Sharing(Mode));
   if (FileHandle == kNoHandle) throw EFOpenError(file_name);
 }
 
@@ -161,11 +181,11 @@ void* TFileMappingMemoryStream::Realloc(uint32_t& new_capacity) {
 }
 
 void* TFileMappingMemoryStream::Map(uint32_t n) {
-  const OsHandle mapping = OsCreateMapping(FileHandle, n, Writable());
+  const OsHandle mapping = platform::CreateMapping(FileHandle, n, Writable());
   if (mapping == kNoHandle) throw EFMCreateError();
-  void* view = OsMapView(mapping, n, Writable());
+  void* view = platform::MapFileView(mapping, n, Writable());
   if (!view) {
-    OsCloseHandle(mapping);
+    platform::CloseOsHandle(mapping);
     throw EFMViewError();
   }
   MappingHandle = mapping;
@@ -173,7 +193,9 @@ void* TFileMappingMemoryStream::Map(uint32_t n) {
 }
 
 void TFileMappingMemoryStream::Unmap() noexcept {
-  if (Memory()) OsUnmapView(Memory(), Capacity());
-  if (MappingHandle != kNoHandle) OsCloseHandle(MappingHandle);
+  if (Memory()) platform::UnmapFileView(Memory(), Capacity());
+  if (MappingHandle != kNoHandle) platform::CloseOsHandle(MappingHandle);
   MappingHandle = kNoHandle;
 }
+
+}  // namespace crclist

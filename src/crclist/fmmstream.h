@@ -8,6 +8,9 @@
 #include <string>
 
 #include "crclist/errors.h"
+#include "platform/filemapping.h"
+
+namespace crclist {
 
 // A file mapping or view that could not be made.
 class EFMappingError : public std::runtime_error {
@@ -119,30 +122,18 @@ class TFileMappingMemoryStream : public TCustomMemoryStream {
   void* Realloc(uint32_t& new_capacity) override;
 
  private:
-  // An OS handle, opaque to the portable part: a HANDLE on win32, a descriptor on POSIX.
-  using OsHandle = std::intptr_t;
-  static constexpr OsHandle kNoHandle = -1;
+  using OsHandle = platform::OsHandle;
+  static constexpr OsHandle kNoHandle = platform::kNoHandle;
 
-  // Acquires FileHandle for the existing file in Mode; EFOpenError on failure.
+  // Acquires FileHandle for the existing file in Mode; EFOpenError on failure. A write
+  // view needs read access as well, so every mode but kOpenRead opens the file for
+  // reading and writing.
   void OpenHandle(const std::string& file_name);
   // A new mapping and view of n bytes; raises EFMCreateError / EFMViewError holding
   // nothing new.
   void* Map(uint32_t n);
   // Unmaps the view (Memory(), Capacity()) and closes the mapping.
   void Unmap() noexcept;
-
-  // The OS edge (fmmstream_win32.cpp, fmmstream_posix.cpp). A write view needs read
-  // access as well, so every mode but kOpenRead opens the file for reading and writing.
-  static OsHandle OsOpenFile(const std::string& file_name, uint16_t mode);
-  static OsHandle OsCreateFile(const std::string& file_name);
-  // The file's full size; false when it cannot be asked.
-  static bool OsFileSize(OsHandle file, uint64_t& size);
-  // A read-only mapping of more bytes than the file has fails; a writable one grows the
-  // file to n bytes and never shrinks it.
-  static OsHandle OsCreateMapping(OsHandle file, uint32_t n, bool writable);
-  static void* OsMapView(OsHandle mapping, uint32_t n, bool writable);
-  static void OsUnmapView(void* view, uint32_t n) noexcept;
-  static void OsCloseHandle(OsHandle handle) noexcept;
 
   bool Writable() const { return (Mode & 3) != kOpenRead; }
 
@@ -151,3 +142,5 @@ class TFileMappingMemoryStream : public TCustomMemoryStream {
   OsHandle MappingHandle = kNoHandle;
   std::string StreamFileName;
 };
+
+}  // namespace crclist

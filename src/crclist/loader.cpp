@@ -6,6 +6,8 @@
 #include "platform/path.h"
 #include "platform/text.h"
 
+namespace crclist {
+
 bool TCRCFileLoader::Load(const std::string& path) {
   List.reset();
   const std::string ext = platform::ExtractFileExt(path);
@@ -27,3 +29,5 @@ std::string TCRCFileLoader::GetFilter() {
   return "Supported All Files|*.sfv;*.csv;*.crc|SFV File|*.sfv|CSV File|*.csv|CRC File|*.crc|"
          "All File|*.*";
 }
+
+}  // namespace crclist

@@ -7,6 +7,8 @@
 #include "crclist/basecrc.h"
 #include "crclist/util.h"
 
+namespace crclist {
+
 class TCRCFileLoader : public TCRCUtilBase {
  public:
   TCRCFileLoader() { SetState(0); }
@@ -23,3 +25,5 @@ class TCRCFileLoader : public TCRCUtilBase {
  private:
   std::unique_ptr<TCRCBase> List;
 };
+
+}  // namespace crclist

@@ -1,5 +1,7 @@
 #include "crclist/sfv.h"
 
+namespace crclist {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -68,3 +70,5 @@ bool TSFVFile::SaveToFile(const std::string& path) {
   TCRCBase::SaveToFile(path);
   return false;
 }
+
+}  // namespace crclist

@@ -7,6 +7,8 @@
 
 #include "crclist/basecrc.h"
 
+namespace crclist {
+
 class TSFVFile : public TCRCBase {
  public:
   std::string GetTypeName() override { return "SFV File"; }
@@ -19,3 +21,5 @@ class TSFVFile : public TCRCBase {
 // double quotes may hold both (a doubled quote stands for one), and a comma at the very
 // end adds an empty token. A quote that is never closed takes the rest of the line.
 std::vector<std::string> SplitCommaText(std::string_view line);
+
+}  // namespace crclist

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace crclist {
+
 TTaggedList::TTaggedList() {
   SetCapacity(kInitialCapacity);
 }
@@ -77,3 +79,5 @@ void TTaggedList::Exchange(int32_t i, int32_t j) {
   if (!InBounds(i) || !InBounds(j) || i == j) throw EListError("Exchange: Out of bounds");
   std::swap(First[i], First[j]);
 }
+
+}  // namespace crclist

@@ -9,6 +9,8 @@
 
 #include "crclist/errors.h"
 
+namespace crclist {
+
 class TTaggedList {
  public:
   static constexpr uint32_t kInitialCapacity = 1000;
@@ -75,3 +77,5 @@ class TTagAutoLock {
  private:
   TTaggedList* List;
 };
+
+}  // namespace crclist

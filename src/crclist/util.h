@@ -1,6 +1,8 @@
 // The base of the list utilities: one integer state, -1 until set.
 #pragma once
 
+namespace crclist {
+
 class TCRCUtilBase {
  public:
   virtual void SetState(int state) { State = state; }
@@ -10,3 +12,5 @@ class TCRCUtilBase {
  private:
   int State = -1;
 };
+
+}  // namespace crclist

@@ -8,6 +8,11 @@
 #include "database/db_operate.h"
 #include "database/sqlformat.h"
 
+namespace database {
+
+using crclist::TCRCBase;
+using crclist::TFileInfo;
+
 namespace {
 
 // The schema, in this order: the tables through one connection, the folder table and the
@@ -308,3 +313,5 @@ void StoreCollectionFolder(const std::string& path, int32_t collection_id,
                            {collection_id, folder}));
   });
 }
+
+}  // namespace database

@@ -21,6 +21,8 @@
 #include "crclist/basecrc.h"
 #include "database/namevaluelist.h"
 
+namespace database {
+
 // Creates the tables and indexes that are missing; an existing file keeps its data.
 void CreateCollectionTables(const std::string& path);
 
@@ -34,14 +36,14 @@ bool DeleteCollection(const std::string& path, int32_t collection_id);
 
 // Adds the list's entries in list order in one transaction, stopping at the first that
 // cannot be stored; those before it stay. No list, nothing done.
-void InsertCollectionEntries(const std::string& path, int32_t collection_id, TCRCBase* list);
+void InsertCollectionEntries(const std::string& path, int32_t collection_id, crclist::TCRCBase* list);
 // Appends the collection's entries to the list (which keeps its own entries) in file
 // name order. True when every row was read; rows read before a failure stay appended.
-bool SelectCollectionEntries(const std::string& path, int32_t collection_id, TCRCBase* list);
+bool SelectCollectionEntries(const std::string& path, int32_t collection_id, crclist::TCRCBase* list);
 // Removes every entry of the collection whose CRC-32 is listed, whatever its name; the
 // collection itself stays. Returns the number of entries left (0: now empty), or -1. No
 // list removes nothing.
-int32_t DeleteEntriesByCRC(const std::string& path, int32_t collection_id, TCRCBase* list);
+int32_t DeleteEntriesByCRC(const std::string& path, int32_t collection_id, crclist::TCRCBase* list);
 // The id of the collection with exactly this name (the first, when several have it), or
 // -1; an empty name gives -1.
 int32_t FindCollectionId(const std::string& path, const std::string& name);
@@ -67,3 +69,5 @@ void SelectCollectionsOfCategory(const std::string& path, int32_t category_id, N
 std::string SelectCollectionFolder(const std::string& path, int32_t collection_id);
 void StoreCollectionFolder(const std::string& path, int32_t collection_id,
                            const std::string& folder);
+
+}  // namespace database

@@ -9,6 +9,8 @@
 #include "platform/path.h"
 #include "platform/text.h"
 
+namespace database {
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 30000;
@@ -175,3 +177,5 @@ std::string EscapeQuotes(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace database

@@ -19,6 +19,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace database {
+
 class TSQLiteResult {
  public:
   // Takes ownership of the statement (which may be null: Next then answers -1).
@@ -85,3 +87,5 @@ std::string LibVersion();
 // apostrophes in a statement. Code page 932 never uses 0x27 as a trail byte, so the walk
 // over single bytes cannot split a character.
 std::string EscapeQuotes(std::string_view text);
+
+}  // namespace database

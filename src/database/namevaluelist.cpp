@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+namespace database {
+
 void NameValueList::SetValue(std::string_view name, std::string_view value) {
   const int index = IndexOfName(name);
   if (value.empty()) {
@@ -38,3 +40,5 @@ std::string NameValueList::ValueFromIndex(std::size_t index) const {
   const std::size_t eq = line.find('=');
   return eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
+
+}  // namespace database

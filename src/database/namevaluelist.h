@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace database {
+
 class NameValueList {
  public:
   // Replaces the line of name (the first one, names compared without regard to ASCII
@@ -31,3 +33,5 @@ class NameValueList {
  private:
   std::vector<std::string> lines_;
 };
+
+}  // namespace database

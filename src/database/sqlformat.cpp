@@ -4,6 +4,8 @@
 
 #include "database/db_operate.h"
 
+namespace database {
+
 std::string FormatSQL(std::string_view format, std::initializer_list<SQLValue> values) {
   std::string out;
   out.reserve(format.size() + 32);
@@ -35,3 +37,5 @@ std::string FormatSQL(std::string_view format, std::initializer_list<SQLValue> v
   if (next != values.end()) throw std::logic_error("FormatSQL: too many values");
   return out;
 }
+
+}  // namespace database

@@ -12,8 +12,12 @@
 #include <string_view>
 #include <variant>
 
+namespace database {
+
 using SQLValue = std::variant<int32_t, uint32_t, std::string_view>;
 
 // Throws std::logic_error when the values do not match the format's %d, %u and %s
 // (a fault of the calling code, not of the data).
 std::string FormatSQL(std::string_view format, std::initializer_list<SQLValue> values);
+
+}  // namespace database

@@ -2,7 +2,13 @@
 
 #include <array>
 
-#include "plugin_frame/settingstable.h"
+#include "plugin_common/settingstable.h"
+
+namespace headsort {
+
+using plugin_common::LoadSettingsFile;
+using plugin_common::SaveSettingsFile;
+using plugin_common::SettingKey;
 
 namespace {
 
@@ -29,3 +35,5 @@ bool LoadHeadsortSettings(const std::string& path, HeadsortSettings& settings) {
 bool SaveHeadsortSettings(const std::string& path, const HeadsortSettings& settings) {
   return SaveSettingsFile<HeadsortSettings>(path, kSection, settings, kKeys);
 }
+
+}  // namespace headsort

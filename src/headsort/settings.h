@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace headsort {
+
 // The values at start. "RemoveNumberAtLast" is on until settings are read, but a file
 // without that key turns it off.
 struct HeadsortSettings {
@@ -25,3 +27,5 @@ bool LoadHeadsortSettings(const std::string& path, HeadsortSettings& settings);
 // Writes the eight keys in their order, keeping every other section and key of the file.
 // False when the file cannot be read or written.
 bool SaveHeadsortSettings(const std::string& path, const HeadsortSettings& settings);
+
+}  // namespace headsort

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
 #include "regex/compiledregex.h"
+
+namespace headsort {
 
 using regex::CompiledRegex;
 using regex::MatchData;
@@ -223,7 +225,7 @@ int32_t SubjectRule(std::string_view subject, std::string_view file_name,
                     char* out, int32_t capacity) {
   if (out == nullptr) return 0;
   const std::string text = CleanSubject(subject, file_name, settings, expressions);
-  return CopyToHostBuffer(text, out, capacity) ? 1 : 0;
+  return plugin_common::CopyToHostBuffer(text, out, capacity) ? 1 : 0;
 }
 
 int32_t InitialLetterRule(std::string_view subject, std::string_view file_name,
@@ -241,3 +243,5 @@ int32_t InitialLetterRule(std::string_view subject, std::string_view file_name,
   std::memcpy(out, letter, room);
   return 1;
 }
+
+}  // namespace headsort

@@ -15,6 +15,8 @@ namespace regex {
 class CompiledRegex;
 }
 
+namespace headsort {
+
 // The five expressions of the clean-up, compiled once with the case-insensitive option
 // only. Each has one capturing subpattern spanning it whole; removing a match removes
 // that subpattern's bytes.
@@ -57,3 +59,5 @@ int32_t SubjectRule(std::string_view subject, std::string_view file_name,
 int32_t InitialLetterRule(std::string_view subject, std::string_view file_name,
                           const HeadsortSettings& settings, const THeadsortExpressions* expressions,
                           char* out, int32_t capacity);
+
+}  // namespace headsort

@@ -2,7 +2,13 @@
 
 #include <array>
 
-#include "plugin_frame/settingstable.h"
+#include "plugin_common/settingstable.h"
+
+namespace junkgate {
+
+using plugin_common::LoadSettingsFile;
+using plugin_common::SaveSettingsFile;
+using plugin_common::SettingKey;
 
 namespace {
 
@@ -22,3 +28,5 @@ bool LoadJunkgateSettings(const std::string& path, JunkgateSettings& settings) {
 bool SaveJunkgateSettings(const std::string& path, const JunkgateSettings& settings) {
   return SaveSettingsFile<JunkgateSettings>(path, kSection, settings, kKeys);
 }
+
+}  // namespace junkgate

@@ -5,9 +5,13 @@
 
 #include "junkgate/spamcheck.h"
 
+namespace junkgate {
+
 // Reads both switches from the settings file when it exists; keys the file lacks read as
 // on. False when the file exists but cannot be read (the switches then stay as they were).
 bool LoadJunkgateSettings(const std::string& path, JunkgateSettings& settings);
 // Writes "DivideCountCheck" and then "DigitCheck", keeping every other section and key of
 // the file. False when the file cannot be written.
 bool SaveJunkgateSettings(const std::string& path, const JunkgateSettings& settings);
+
+}  // namespace junkgate

@@ -5,6 +5,8 @@
 
 #include "platform/text.h"
 
+namespace junkgate {
+
 namespace {
 
 // A blank-trimmed decimal integer, or -1 when the text is not one.
@@ -81,3 +83,5 @@ bool IsTypicalSpam(std::string_view subject, const JunkgateSettings& settings) {
     ++digits;
   return digits >= 4;
 }
+
+}  // namespace junkgate

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace junkgate {
+
 // Both switches start on.
 struct JunkgateSettings {
   bool DivideCountCheck = true;  // flag a part count whose part exceeds its total
@@ -29,3 +31,5 @@ PartCount FindLastPartCount(std::string_view subject);
 // The verdict for one subject. A switch that is off disables its test; a valid count's
 // group is removed before the digit test either way.
 bool IsTypicalSpam(std::string_view subject, const JunkgateSettings& settings);
+
+}  // namespace junkgate

@@ -3,25 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/path.h"
-#include "platform/text.h"
-
 namespace plugin_frame {
-
-void OnProcessAttach(HINSTANCE instance, ModuleInfo& module) {
-  wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(instance, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return;
-  module.Path = platform::Utf16ToCp932(std::u16string_view(reinterpret_cast<char16_t*>(path), n));
-  LoadVersionInfo(module.Path, module.Version);
-  module.Folder = platform::ExtractFilePath(module.Path);
-}
-
-PluginSettingsEntry::PluginSettingsEntry(std::u8string_view name, std::u8string_view description,
-                                         hostabi::Handler callback)
-    : Name_(platform::Utf8ToCp932(name)),
-      Description_(platform::Utf8ToCp932(description)),
-      Record_{sizeof(hostabi::SettingsEntry), Name_.c_str(), Description_.c_str(), 0, callback} {}
 
 bool HostLink::Acquire(int32_t host_object) {
   auto* object = HostRecord<hostabi::IHostService>(host_object);
@@ -61,10 +43,10 @@ void HostLink::UnregisterSettingsEntry(int32_t plugin) const {
   if (service_) service_->vtbl->UnregisterSettingsEntry(service_, plugin, 0);
 }
 
-HWND HostLink::MainWindow() const {
+void* HostLink::MainWindow() const {
   uint32_t hwnd = 0;
   if (!service_ || service_->vtbl->GetMainWindow(service_, &hwnd) != 0) return nullptr;
-  return reinterpret_cast<HWND>(static_cast<uintptr_t>(hwnd));
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(hwnd));
 }
 
 bool HostLink::Query(int32_t code, const std::string& text, std::string& answer,

@@ -1,28 +1,28 @@
-// The frame of every plug-in library: its module, its link to the host, and the guard
-// that keeps exceptions from crossing into the host. Win32 build only.
+// The frame of every plug-in library: its module, its link to the host, the guard that
+// keeps exceptions from crossing into the host, and the description from which one
+// shared implementation of DllMain, QorvPlugin_Initialize and QorvPlugin_Uninitialize
+// (entry.cpp) sets a plug-in up and takes it down. Win32 build only.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "plugin_frame/hostabi.h"
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/hostabi.h"
+#include "plugin_common/plugincommon.h"
 
 namespace plugin_frame {
 
-// What the library knows about itself from the moment it is loaded.
+namespace hostabi = plugin_common::hostabi;
+
+// What the library knows about itself: the path from the moment it is loaded, the
+// version texts from QorvPlugin_Initialize on (read there, not under the loader lock).
 struct ModuleInfo {
   std::string Path;    // full file name, code page 932; empty when it could not be read
   std::string Folder;  // Path up to and including the last delimiter
-  TVersionInfo Version;
+  plugin_common::TVersionInfo Version;
 };
-
-// Library entry on process attach: reads the module path and version block. Call from
-// DllMain; the plug-in then sets its settings to their defaults.
-void OnProcessAttach(HINSTANCE instance, ModuleInfo& module);
 
 // The plug-in's link to the host service, from QorvPlugin_Initialize to
 // QorvPlugin_Uninitialize. Every call is a no-op while no interface is held.
@@ -41,8 +41,8 @@ class HostLink {
   // The entry record must outlive the registration.
   void RegisterSettingsEntry(int32_t plugin, const hostabi::SettingsEntry* entry) const;
   void UnregisterSettingsEntry(int32_t plugin) const;
-  // The host's main window, or null when the host does not give one.
-  HWND MainWindow() const;
+  // The host's main window (an HWND), or null when the host does not give one.
+  void* MainWindow() const;
   // Asks the host; the answer is zero-terminated within capacity. False when unanswered.
   bool Query(int32_t code, const std::string& text, std::string& answer,
              int32_t capacity = 260) const;
@@ -50,6 +50,56 @@ class HostLink {
  private:
   hostabi::IHostService* service_ = nullptr;
 };
+
+// One handler as the plug-in registers it, and as it withdraws it.
+struct HandlerRegistration {
+  int32_t Event;
+  hostabi::Handler Function;
+  int32_t Index;
+  int32_t Flag;
+};
+struct HandlerWithdrawal {
+  int32_t Event;
+  hostabi::Handler Function;
+  int32_t Index;
+};
+
+// Everything the shared entry points need to know about one plug-in. Hooks may be null.
+//
+// Load (DllMain, process attach): the module path is read, then Attach sets the settings
+// to their defaults.
+// QorvPlugin_Initialize: the version block is read; Create makes the plug-in's objects;
+// the host interface is asked for (refused: 0, nothing registered, objects stay); the
+// handlers are registered in order, then the settings entry; Configure runs; the start-up
+// line is written; Start runs; 1.
+// QorvPlugin_Uninitialize: Stopping runs; the withdrawals are made in order, then every
+// registration they do not name (a handler left registered would point into a library
+// about to be unloaded), then the settings entry; CloseWindows runs; the interface is
+// released; Free runs; 1.
+// No hook's exception reaches the host: the entry point then returns its failure value
+// (0 from Initialize, 1 from Uninitialize), and an exception in Attach is dropped.
+struct PluginDescription {
+  std::u8string_view EntryName;  // the settings entry's texts, UTF-8 here
+  std::u8string_view EntryDescription;
+  hostabi::Handler SettingsCallback = nullptr;
+  std::span<const HandlerRegistration> Registrations;
+  std::span<const HandlerWithdrawal> Withdrawals;
+
+  void (*Attach)() = nullptr;
+  void (*Create)() = nullptr;
+  void (*Configure)() = nullptr;
+  void (*Start)() = nullptr;
+  void (*Stopping)() = nullptr;
+  void (*CloseWindows)() = nullptr;
+  void (*Free)() = nullptr;
+};
+
+// Defined by each plug-in's entry file: the description the shared entry points follow.
+const PluginDescription& Description();
+
+// The library's module and its host link, owned by the frame.
+const ModuleInfo& Module();
+const HostLink& Host();
 
 // A host record passed as a handler argument (null stays null).
 template <class Record>
@@ -65,29 +115,18 @@ Record* SizedHostRecord(int32_t arg) {
   return r != nullptr && r->Size >= static_cast<int32_t>(sizeof(Record)) ? r : nullptr;
 }
 
+// A text argument of the host; null reads as empty.
+inline std::string_view HostText(int32_t arg) {
+  const char* text = HostRecord<const char>(arg);
+  return text ? std::string_view(text) : std::string_view();
+}
+
 // Answers a save-rule registration (event 1280): stores the rule function first, then,
 // when the name's bytes fit the name buffer with room to spare, sets the field after the
 // capacity to 0 and copies the name (without a terminator; the host zeroed the buffer).
 // False, with no name written, when the name does not fit.
 bool FillRuleDescriptor(hostabi::RuleDescriptor& descriptor, hostabi::Handler rule,
                         const std::string& name);
-
-// The settings entry a plug-in registers. The host keeps the record's pointers until the
-// entry is unregistered, so the record and its code page 932 texts live as long as this
-// object (a function-local static of the plug-in).
-class PluginSettingsEntry {
- public:
-  // name and description are UTF-8 (u8"" literals); the record holds them as code page 932.
-  PluginSettingsEntry(std::u8string_view name, std::u8string_view description,
-                      hostabi::Handler callback);
-  PluginSettingsEntry(const PluginSettingsEntry&) = delete;
-  PluginSettingsEntry& operator=(const PluginSettingsEntry&) = delete;
-  const hostabi::SettingsEntry* Record() const { return &Record_; }
-
- private:
-  std::string Name_, Description_;
-  hostabi::SettingsEntry Record_;
-};
 
 // Runs body and returns its result; any exception becomes fallback, since nothing may
 // unwind into the host.

@@ -10,6 +10,11 @@
 #include "platform/text.h"
 #include "regex/compiledregex.h"
 
+namespace regsort {
+
+using crclist::EFCreateError;
+using crclist::EFOpenError;
+
 namespace {
 
 constexpr const char* kPatternKey = "Pattern";
@@ -130,6 +135,13 @@ int32_t TPCREManager::Add(std::string pattern, std::string format, int32_t targe
   return index;
 }
 
+std::unique_ptr<TPCREManager> TPCREManager::Clone() const {
+  auto copy = std::make_unique<TPCREManager>();
+  for (int32_t i = 0; i < Count(); ++i)
+    copy->Add(Item(i).GetPattern(), Item(i).GetFormat(), Target(i));
+  return copy;
+}
+
 void TPCREManager::Delete(int32_t index) {
   if (index >= Count()) return;
   TPCRE* entry = static_cast<TPCRE*>(List.Get(index));  // a negative index raises here
@@ -186,3 +198,5 @@ void TPCREManager::LoadFromFile(const std::string& path) {
     Add(ini.ReadString(section, kPatternKey, ""), ini.ReadString(section, kFormatKey, ""), target);
   }
 }
+
+}  // namespace regsort

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ namespace regex {
 class CompiledRegex;
 class MatchData;
 }  // namespace regex
+
+namespace regsort {
 
 // The five texts of one article that an entry can be matched against. An entry's target
 // number selects one; any other number selects an empty text.
@@ -86,8 +89,9 @@ class TPCRE {
   mutable std::atomic<regex::CompiledRegex*> Code{nullptr};
 };
 
-// The ordered table. It owns its entries and takes no locks: it is read by the host's
-// calls of the rule and edited by the modal settings dialog.
+// The ordered table. It owns its entries and takes no locks: once a rule has published it,
+// it is only read (by the host's calls of the rule, on any thread); the settings dialog
+// edits a clone, which replaces it whole when confirmed.
 class TPCREManager {
  public:
   TPCREManager() = default;
@@ -97,6 +101,9 @@ class TPCREManager {
 
   // Appends an entry and returns its index.
   int32_t Add(std::string pattern, std::string format, int32_t target);
+  // A table with the same entries, patterns, formats and targets, compiled anew on use:
+  // what the settings dialog edits while the host goes on matching with this one.
+  std::unique_ptr<TPCREManager> Clone() const;
   // Removes and destroys an entry; an index not below the count is ignored.
   void Delete(int32_t index);
   int32_t Count() const { return static_cast<int32_t>(List.GetCount()); }
@@ -122,5 +129,7 @@ class TPCREManager {
 
  private:
   // Tag: the target number; pointer: a TPCRE owned by this table.
-  TTaggedList List;
+  crclist::TTaggedList List;
 };
+
+}  // namespace regsort

@@ -3,11 +3,12 @@
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "platform/text.h"
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
+
+namespace regsort {
 
 namespace {
 
-constexpr const char* kSettingsFile = "plugin.ini";
 constexpr const char* kTableFile = "pcretable";
 constexpr const char* kSection = "Regsort";
 
@@ -16,48 +17,65 @@ constexpr const char* kSection = "Regsort";
 bool TRegsortRule::SetSettingsFolder(std::string_view folder, const std::string& module_folder) {
   // No folder at all would put the files at the root of the current drive.
   if (folder.empty()) return true;
+  std::lock_guard lock(write_mutex_);
   const std::string dir = platform::IncludeTrailingPathDelimiter(folder);
-  if (!module_folder.empty()) MoveIniSection(kSettingsFile, module_folder, dir, kSection);
-  settings_path_ = dir + kSettingsFile;
-  table_path_ = dir + kTableFile;
-  if (!platform::FileExists(settings_path_)) return true;
+  if (!module_folder.empty())
+    plugin_common::MoveIniSection(plugin_common::kSettingsFileName, module_folder, dir, kSection);
+  auto next = std::make_shared<State>(*state_.Get());
+  next->SettingsPath = dir + plugin_common::kSettingsFileName;
+  next->TablePath = dir + kTableFile;
 
-  try {
-    auto loaded = std::make_unique<TPCREManager>();
-    loaded->LoadFromFile(table_path_);
-    table_ = std::move(loaded);
-    CompileInAdvance();
-    return LoadRegsortSettings(settings_path_, Settings);
-  } catch (const std::exception&) {
-    return false;
+  bool loaded = true;
+  if (platform::FileExists(next->SettingsPath)) {
+    try {
+      auto table = std::make_shared<TPCREManager>();
+      table->LoadFromFile(next->TablePath);
+      CompileInAdvance(*table);
+      next->Table = std::move(table);
+      loaded = LoadRegsortSettings(next->SettingsPath, next->Settings);
+    } catch (const std::exception&) {
+      loaded = false;
+    }
   }
+  state_.Publish(std::move(next));
+  return loaded;
 }
 
-bool TRegsortRule::ConfirmSettings(int policy, std::string no_match) {
-  Settings.Policy = policy;
-  Settings.PCRENoMatch = std::move(no_match);
-  bool saved = true;
-  try {
-    table_->SaveToFile(table_path_);
-    saved = SaveRegsortSettings(settings_path_, Settings);
-  } catch (const std::exception&) {
-    saved = false;
+bool TRegsortRule::ConfirmSettings(std::unique_ptr<TPCREManager> table, RegsortSettings settings) {
+  std::lock_guard lock(write_mutex_);
+  auto next = std::make_shared<State>(*state_.Get());
+  next->Settings = std::move(settings);
+  if (table) {
+    CompileInAdvance(*table);
+    next->Table = std::move(table);
   }
-  CompileInAdvance();
+  bool saved = !next->SettingsPath.empty();
+  if (saved) {
+    try {
+      next->Table->SaveToFile(next->TablePath);
+      saved = SaveRegsortSettings(next->SettingsPath, next->Settings);
+    } catch (const std::exception&) {
+      saved = false;
+    }
+  }
+  state_.Publish(std::move(next));
   return saved;
 }
 
-void TRegsortRule::CompileInAdvance() const {
+void TRegsortRule::CompileInAdvance(const TPCREManager& table) {
   // Matching empty texts compiles every entry on the way.
-  table_->Match(TMatchTarget{}, 1);
+  table.Match(TMatchTarget{}, 1);
 }
 
 std::string TRegsortRule::RuleText(const TMatchTarget& target) const {
+  const std::shared_ptr<const State> state = state_.Get();
   std::string text;
   try {
-    text = platform::Trim(table_->Match(target, Settings.Policy));
+    text = platform::Trim(state->Table->Match(target, state->Settings.Policy));
   } catch (const std::exception&) {
     text.clear();
   }
-  return text.empty() ? Settings.PCRENoMatch : text;
+  return text.empty() ? state->Settings.PCRENoMatch : text;
 }
+
+}  // namespace regsort

@@ -2,7 +2,13 @@
 
 #include <array>
 
-#include "plugin_frame/settingstable.h"
+#include "plugin_common/settingstable.h"
+
+namespace regsort {
+
+using plugin_common::LoadSettingsFile;
+using plugin_common::SaveSettingsFile;
+using plugin_common::SettingKey;
 
 namespace {
 
@@ -30,3 +36,5 @@ bool LoadRegsortSettings(const std::string& path, RegsortSettings& settings) {
 bool SaveRegsortSettings(const std::string& path, const RegsortSettings& settings) {
   return SaveSettingsFile<RegsortSettings>(path, kSection, settings, Keys(settings));
 }
+
+}  // namespace regsort

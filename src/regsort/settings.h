@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace regsort {
+
 struct RegsortSettings {
   int Policy = 0;                           // 0: the first entry that yields text; else all
   std::string PCRENoMatch = "PCRENoMatch";  // given to the host when the table yields none
@@ -15,3 +17,5 @@ bool LoadRegsortSettings(const std::string& path, RegsortSettings& settings);
 // Writes "Policy" and then "PCRENoMatch", keeping every other section and key of the file.
 // False when the file cannot be read or written.
 bool SaveRegsortSettings(const std::string& path, const RegsortSettings& settings);
+
+}  // namespace regsort

@@ -1,7 +1,5 @@
 // regsort.dll through the test host: registration, the rule name, the rule with its alias
 // query, trimming, no-match text and cut, and the table and settings of a settings folder.
-#include <windows.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

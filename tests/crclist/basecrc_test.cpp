@@ -10,6 +10,8 @@
 #include "platform/text.h"
 #include "support/tempdir.h"
 
+using namespace crclist;
+
 namespace {
 
 TFileInfo Entry(const std::string& name, uint32_t crc, int32_t size = -1) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace crclist;
+
 using namespace crc32_detail;
 
 namespace {

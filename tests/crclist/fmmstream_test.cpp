@@ -13,6 +13,8 @@
 #include "platform/text.h"
 #include "support/tempdir.h"
 
+using namespace crclist;
+
 namespace {
 
 using Stream = TFileMappingMemoryStream;

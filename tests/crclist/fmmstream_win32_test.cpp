@@ -9,6 +9,8 @@
 #include "crclist/fmmstream.h"
 #include "support/tempdir.h"
 
+using namespace crclist;
+
 namespace {
 
 using Stream = TFileMappingMemoryStream;

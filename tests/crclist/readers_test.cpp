@@ -9,6 +9,8 @@
 #include "platform/text.h"
 #include "support/tempdir.h"
 
+using namespace crclist;
+
 namespace {
 
 using Strings = std::vector<std::string>;

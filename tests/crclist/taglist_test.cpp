@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+using namespace crclist;
+
 namespace {
 
 void* P(intptr_t n) {

@@ -14,6 +14,9 @@
 #include "spawn.h"
 #include "support/tempdir.h"
 
+using namespace crclist;
+using namespace database;
+
 using namespace std::literals;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "platform/text.h"
 #include "support/tempdir.h"
 
+using namespace database;
+
 using namespace std::literals;
 
 namespace {

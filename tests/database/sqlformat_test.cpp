@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace database;
+
 using namespace std::literals;
 
 namespace {

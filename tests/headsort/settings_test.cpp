@@ -6,6 +6,8 @@
 #include "platform/ini.h"
 #include "support/tempdir.h"
 
+using namespace headsort;
+
 namespace {
 
 TEST(HeadsortSettings, StartValuesAndFileDefaultsDifferOnlyForTheTrailingNumber) {

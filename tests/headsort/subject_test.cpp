@@ -8,6 +8,8 @@
 
 #include "platform/text.h"
 
+using namespace headsort;
+
 namespace {
 
 std::string Cp(const char8_t* utf8) {

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "plugin_frame/hostabi.h"
+#include "plugin_common/hostabi.h"
+
+
+namespace hostabi = plugin_common::hostabi;
 
 namespace {
 

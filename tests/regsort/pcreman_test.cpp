@@ -11,6 +11,9 @@
 #include "platform/text.h"
 #include "support/tempdir.h"
 
+using namespace crclist;
+using namespace regsort;
+
 namespace {
 
 std::string Cp(const char8_t* utf8) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
+
+using namespace plugin_common;
 
 namespace {
 

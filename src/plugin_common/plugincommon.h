@@ -7,26 +7,26 @@
 #include <string>
 #include <string_view>
 
+#include "platform/version.h"
+
+namespace plugin_common {
+
+// The settings file every plug-in shares with the host's other plug-ins, one section each.
+inline constexpr const char* kSettingsFileName = "plugin.ini";
+
 // The five texts of a library's version block, in this order.
 struct TVersionInfo {
   enum Index { Version = 0, ProductName, FileDescription, LegalCopyright, Comments };
   std::array<std::string, 5> Text;
 };
 
-// The fixed part of a version block that the version text is made of.
-struct FixedVersion {
-  uint32_t FileVersionMS = 0;  // major << 16 | minor
-  uint32_t FileVersionLS = 0;  // release << 16 | build
-  uint32_t FileFlags = 0;
-};
-
 // "%d.%d.%d Build %d %s": the four parts of the file version, most significant first,
 // then "[beta]" when the flags are exactly 1, "[alpha]" when exactly 2, else nothing
 // (the text then ends in one blank).
-std::string FormatVersionText(const FixedVersion& v);
+std::string FormatVersionText(const platform::VersionBlock::Fixed& v);
 
-// Reads the version block of a library or program. False when the file does not exist or
-// has no version block; texts the block lacks stay as they were.
+// Reads the version block of a library or program. False when the file does not exist, has
+// no version block or the block cannot be read; texts the block lacks stay as they were.
 bool LoadVersionInfo(const std::string& path, TVersionInfo& info);
 
 // The start-up line of the host log: product name, one blank, legal copyright.
@@ -58,3 +58,5 @@ struct AboutTexts {
   std::string Copyright;  // legal copyright
 };
 AboutTexts MakeAboutTexts(const TVersionInfo& info);
+
+}  // namespace plugin_common

@@ -1,8 +1,10 @@
-#include "plugin_frame/settingstable.h"
+#include "plugin_common/settingstable.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+
+using namespace plugin_common;
 
 namespace {
 

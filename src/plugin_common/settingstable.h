@@ -11,6 +11,8 @@
 #include "platform/fs.h"
 #include "platform/ini.h"
 
+namespace plugin_common {
+
 template <class Settings>
 struct SettingKey {
   using Field = std::variant<bool Settings::*, int Settings::*, std::string Settings::*>;
@@ -77,3 +79,5 @@ bool SaveSettingsFile(const std::string& path, const char* section, const Settin
   SaveSettings(ini, section, s, table);
   return ini.Save();
 }
+
+}  // namespace plugin_common

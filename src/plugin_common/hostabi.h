@@ -14,7 +14,7 @@ static_assert(sizeof(void*) == 4, "the host ABI is 32-bit x86 only");
 
 #define QORV_STDCALL __stdcall
 
-namespace hostabi {
+namespace plugin_common::hostabi {
 
 // A handler: a1 unused by plug-ins, a2 the registration index, a3-a5 the event's data.
 using Handler = int32_t(QORV_STDCALL*)(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
@@ -154,23 +154,23 @@ struct FilterDescriptor {
   Handler Settings;  // +28
 };
 
-}  // namespace hostabi
+}  // namespace plugin_common::hostabi
 
-static_assert(offsetof(hostabi::SettingsEntry, Callback) == 16 &&
-              sizeof(hostabi::SettingsEntry) == 20);
-static_assert(offsetof(hostabi::FileRecord, FileName) == 0x24);
-static_assert(offsetof(hostabi::FileRecord, Size) == 0x30);
-static_assert(offsetof(hostabi::FileRecord, CRC) == 0x3C);
-static_assert(offsetof(hostabi::FilterArticle, Subject) == 0x10 &&
-              sizeof(hostabi::FilterArticle) == 40);
-static_assert(offsetof(hostabi::RuleArticle, Subject) == 4);
-static_assert(offsetof(hostabi::RuleArticle, Poster) == 8);
-static_assert(offsetof(hostabi::RuleArticle, Group) == 0x20);
-static_assert(offsetof(hostabi::RuleArticle, FileName) == 0x24);
-static_assert(offsetof(hostabi::RuleDescriptor, Capacity) == 8);
-static_assert(offsetof(hostabi::RuleDescriptor, Rule) == 16);
-static_assert(offsetof(hostabi::FilterDescriptor, Kind) == 12);
-static_assert(offsetof(hostabi::FilterDescriptor, Filter) == 20);
-static_assert(offsetof(hostabi::FilterDescriptor, Settings) == 28 &&
-              sizeof(hostabi::FilterDescriptor) == 32);
-static_assert(sizeof(hostabi::IHostServiceVtbl) == 11 * 4);
+static_assert(offsetof(plugin_common::hostabi::SettingsEntry, Callback) == 16 &&
+              sizeof(plugin_common::hostabi::SettingsEntry) == 20);
+static_assert(offsetof(plugin_common::hostabi::FileRecord, FileName) == 0x24);
+static_assert(offsetof(plugin_common::hostabi::FileRecord, Size) == 0x30);
+static_assert(offsetof(plugin_common::hostabi::FileRecord, CRC) == 0x3C);
+static_assert(offsetof(plugin_common::hostabi::FilterArticle, Subject) == 0x10 &&
+              sizeof(plugin_common::hostabi::FilterArticle) == 40);
+static_assert(offsetof(plugin_common::hostabi::RuleArticle, Subject) == 4);
+static_assert(offsetof(plugin_common::hostabi::RuleArticle, Poster) == 8);
+static_assert(offsetof(plugin_common::hostabi::RuleArticle, Group) == 0x20);
+static_assert(offsetof(plugin_common::hostabi::RuleArticle, FileName) == 0x24);
+static_assert(offsetof(plugin_common::hostabi::RuleDescriptor, Capacity) == 8);
+static_assert(offsetof(plugin_common::hostabi::RuleDescriptor, Rule) == 16);
+static_assert(offsetof(plugin_common::hostabi::FilterDescriptor, Kind) == 12);
+static_assert(offsetof(plugin_common::hostabi::FilterDescriptor, Filter) == 20);
+static_assert(offsetof(plugin_common::hostabi::FilterDescriptor, Settings) == 28 &&
+              sizeof(plugin_common::hostabi::FilterDescriptor) == 32);
+static_assert(sizeof(plugin_common::hostabi::IHostServiceVtbl) == 11 * 4);

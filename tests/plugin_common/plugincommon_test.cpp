@@ -1,4 +1,4 @@
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,13 @@
 #include "platform/text.h"
 #include "support/tempdir.h"
 
+using namespace plugin_common;
+
 namespace {
 
 TEST(VersionText, FormatsPartsAndFlags) {
   struct Case {
-    FixedVersion v;
+    platform::VersionBlock::Fixed v;
     const char* text;
   } cases[] = {
       {{0x00010004, 0x0000001F, 0}, "1.4.0 Build 31 "},

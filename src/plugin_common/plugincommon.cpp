@@ -1,20 +1,37 @@
-#include "plugin_frame/plugincommon.h"
+#include "plugin_common/plugincommon.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/ini.h"
 #include "platform/path.h"
 #include "platform/text.h"
+#include "platform/version.h"
 
-std::string FormatVersionText(const FixedVersion& v) {
+namespace plugin_common {
+
+std::string FormatVersionText(const platform::VersionBlock::Fixed& v) {
   const char* suffix = v.FileFlags == 1 ? "[beta]" : v.FileFlags == 2 ? "[alpha]" : "";
   char text[96];
   std::snprintf(text, sizeof text, "%d.%d.%d Build %d %s", int(v.FileVersionMS >> 16),
                 int(v.FileVersionMS & 0xFFFF), int(v.FileVersionLS >> 16),
                 int(v.FileVersionLS & 0xFFFF), suffix);
   return text;
+}
+
+bool LoadVersionInfo(const std::string& path, TVersionInfo& info) {
+  static constexpr std::string_view kValues[] = {
+      "\\StringFileInfo\\041103A4\\ProductName", "\\StringFileInfo\\041103A4\\FileDescription",
+      "\\StringFileInfo\\041103A4\\LegalCopyright", "\\StringFileInfo\\041103A4\\Comments"};
+  if (!platform::FileExists(path)) return false;
+  const auto block = platform::ReadVersionBlock(path, kValues);
+  if (!block) return false;
+  if (block->FixedInfo) info.Text[TVersionInfo::Version] = FormatVersionText(*block->FixedInfo);
+  for (std::size_t i = 0; i < block->Values.size(); ++i)
+    if (block->Values[i]) info.Text[i + 1] = *block->Values[i];
+  return true;
 }
 
 std::string StartupLogLine(const TVersionInfo& info) {
@@ -50,11 +67,17 @@ std::string ExtractSeriesName(std::string_view name, std::string_view delimiters
   if (s.empty()) return "";
 
   // A trail byte may equal "[", "]", "_" or "~" but is never a delimiter: taking it for
-  // one would cut a double-byte character in half. Digits are never trail bytes.
+  // one would cut a double-byte character in half. Digits are never trail bytes. One walk
+  // over the characters marks the trail bytes, so the scans below stay linear.
+  std::vector<bool> trail(s.size(), false);
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = platform::CharLengthAt(s, i);
+    if (len == 2) trail[i + 1] = true;
+    i += len;
+  }
   auto is_stop = [&](std::size_t i) {
     const char c = s[i];
-    return IsDigit(c) ||
-           (delimiters.find(c) != std::string_view::npos && !platform::IsTrailByteAt(s, i));
+    return IsDigit(c) || (delimiters.find(c) != std::string_view::npos && !trail[i]);
   };
   // s[n - 1] is the last byte kept.
   std::size_t n = s.size();
@@ -104,3 +127,5 @@ AboutTexts MakeAboutTexts(const TVersionInfo& info) {
   return {info.Text[TVersionInfo::ProductName], "for Qorv", "v" + info.Text[TVersionInfo::Version],
           info.Text[TVersionInfo::LegalCopyright]};
 }
+
+}  // namespace plugin_common

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # scripts/build.sh native|win32 [target...] [-jN]: configure once and build (all targets
 # when none is named).
 set -euo pipefail
+# shellcheck source=env.sh
 source "$(dirname "$0")/env.sh"
 kind=$1; shift
 dir="$QORV_ROOT/build/$kind"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared settings of the project's scripts; sourced, not run.
 QORV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QORV_CACHE=${QORV_CACHE:-$HOME/.cache/qorv}

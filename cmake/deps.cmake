@@ -29,12 +29,21 @@ endif()
 add_library(qorv::sqlite3 ALIAS qorv_sqlite3)
 add_library(qorv::pcre2 ALIAS qorv_pcre2)
 
-# qorv_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, registered with
-# CTest. Under win32 CTest runs it through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+# qorv_add_test(name SOURCES ... [THREADS ...] LIBS ...): one GoogleTest executable,
+# registered with CTest. Under win32 CTest runs it through Wine
+# (CMAKE_CROSSCOMPILING_EMULATOR). THREADS names the sources whose tests start threads
+# (and what they need to run): the ThreadSanitizer build makes the program of those alone.
 function(qorv_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;THREADS;LIBS" ${ARGN})
+  if(QORV_SANITIZE STREQUAL "thread")
+    if(NOT T_THREADS)
+      return()
+    endif()
+    set(T_SOURCES ${T_THREADS})
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QORV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QORV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;${QORV_SANITIZER_ENV}")
 endfunction()

@@ -8,6 +8,7 @@ namespace qorvhost {
 namespace {
 
 constexpr UINT kCp932 = 932;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool IsLead(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -81,13 +82,10 @@ std::string WideToUtf8(std::wstring_view wide) {
 }
 
 std::string Cp932ForDisplay(std::string_view cp932, bool* escaped) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string out;
   bool any = false;
   auto escape = [&](unsigned char b) {
-    out += "\\x";
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
+    out += EscapedByte(b);
     any = true;
   };
   for (size_t i = 0; i < cp932.size();) {
@@ -125,13 +123,16 @@ std::string QuoteCp932(std::string_view cp932) {
 }
 
 std::string HexBytes(std::string_view bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
+    out += kHexDigits[b >> 4];
+    out += kHexDigits[b & 15];
   }
   return out;
+}
+
+std::string EscapedByte(unsigned char b) {
+  return {'\\', 'x', kHexDigits[b >> 4], kHexDigits[b & 15]};
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view text) {

@@ -26,6 +26,8 @@ std::string QuoteCp932(std::string_view cp932);
 
 // Upper-case hex digits, two per byte, no separator.
 std::string HexBytes(std::string_view bytes);
+// One byte as "\xNN".
+std::string EscapedByte(unsigned char b);
 
 // Whole-text match of a code page 932 text against a pattern with '*' (any run of
 // characters) and '?' (one character, one or two bytes). ASCII letters match without

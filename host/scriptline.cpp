@@ -1,5 +1,7 @@
 #include "scriptline.h"
 
+#include "hosttext.h"
+
 namespace qorvhost {
 namespace {
 
@@ -30,17 +32,8 @@ int HexDigit(char c) {
 // The text that failed to convert may not be valid UTF-8: its non-ASCII bytes are shown
 // as \xNN so that the error line itself stays readable.
 std::string Escaped(std::string_view s) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
-    }
-  }
+  for (unsigned char c : s) out += c < 0x80 ? std::string(1, static_cast<char>(c)) : EscapedByte(c);
   return out;
 }
 

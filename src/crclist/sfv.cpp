@@ -1,11 +1,14 @@
 #include "crclist/sfv.h"
 
+#include "platform/text.h"
+
 namespace crclist {
 
 namespace {
 
+// A NUL byte is part of a name here, not a blank.
 bool IsBlank(char c) {
-  return c >= 0x01 && c <= 0x20;
+  return c != '\0' && platform::IsBlank(c);
 }
 
 }  // namespace

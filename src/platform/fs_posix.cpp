@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fd_posix.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -23,16 +24,6 @@ std::string OnDisk(const std::string& path) {
 
 bool Stat(const std::string& path, struct stat& st) {
   return ::stat(OnDisk(path).c_str(), &st) == 0;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 struct DirCloser {
@@ -134,6 +125,16 @@ bool WriteWholeFile(const std::string& path, std::string_view data) {
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace platform

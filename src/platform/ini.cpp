@@ -17,10 +17,6 @@ namespace {
 constexpr auto npos = std::string_view::npos;
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
-}
-
 // The name of a section header line, or nullopt when the line is none. ']' may be the
 // trail byte of a double-byte character ("ゾ" is 0x83 0x5D), so the search for the
 // closing bracket steps over characters.

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/fd_posix.h"
 #include "platform/fs.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -18,17 +19,6 @@ extern char** environ;
 
 namespace platform {
 namespace {
-
-bool WriteAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
 
 // A move to another file system: copy beside the target, rename over it, then delete the
 // source. Streams, since downloaded files may not fit in memory.
@@ -50,7 +40,7 @@ bool CopyAcross(const std::string& src, const std::string& dst) {
       ok = n == 0;
       break;
     }
-    ok = WriteAll(out, buf, static_cast<std::size_t>(n));
+    ok = WriteAll(out, std::string_view(buf, static_cast<std::size_t>(n)));
   }
   ::close(in);
   if (out >= 0) ok = ::close(out) == 0 && ok;

@@ -52,6 +52,9 @@ bool AnsiSameText(std::string_view a, std::string_view b);
 
 // Blanks are bytes of value 0x20 or below. No trail byte is below 0x40, so trimming
 // never cuts into a double-byte character.
+constexpr bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);

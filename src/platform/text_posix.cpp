@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "platform/utf16.h"
 
 namespace platform {
 namespace {
@@ -76,8 +77,7 @@ std::string EncodeCp932(std::u16string_view s) {
   to_cp932.Run(in.data(), in.size(), out, [&](std::size_t offset) -> std::size_t {
     out += '?';
     const std::size_t unit = offset / 2;
-    const bool pair = unit + 1 < s.size() && s[unit] >= 0xD800 && s[unit] <= 0xDBFF &&
-                      s[unit + 1] >= 0xDC00 && s[unit + 1] <= 0xDFFF;
+    const bool pair = IsSurrogatePairAt(s, unit);
     return pair ? 4 : 2;
   });
   return out;
@@ -105,8 +105,7 @@ std::string Utf16ToCp932(std::u16string_view s) {
   if (Cp932ToUtf16(out) == s) return out;
   out.clear();
   for (std::size_t i = 0; i < s.size();) {
-    const bool pair = i + 1 < s.size() && s[i] >= 0xD800 && s[i] <= 0xDBFF && s[i + 1] >= 0xDC00 &&
-                      s[i + 1] <= 0xDFFF;
+    const bool pair = IsSurrogatePairAt(s, i);
     const std::u16string_view one = s.substr(i, pair ? 2 : 1);
     const std::string bytes = EncodeCp932(one);
     out += Cp932ToUtf16(bytes) == one ? bytes : std::string("?");

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/text.h"
+#include "platform/utf16.h"
 
 namespace platform {
 namespace {
@@ -27,8 +28,7 @@ std::u16string OneUnitPerCharacter(std::u16string_view s) {
   std::u16string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const bool pair = i + 1 < s.size() && s[i] >= 0xD800 && s[i] <= 0xDBFF && s[i + 1] >= 0xDC00 &&
-                      s[i + 1] <= 0xDFFF;
+    const bool pair = IsSurrogatePairAt(s, i);
     out += pair ? char16_t(0xFFFD) : s[i];
     if (pair) ++i;
   }

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpora and past findings (regressions/) beside this
+script. Seeds are small, typical inputs; each regression input is named after the fault
+it once showed. Run it again after changing it; the files are checked in."""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def cp932(text):
+    return text.encode("cp932")
+
+
+def write(target, kind, name, data):
+    folder = os.path.join(HERE, target, kind)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# Subject-rule inputs: switches byte, capacity byte, subject, NUL, file name.
+def subject_input(switches, capacity, subject, file_name=b""):
+    return bytes([switches, capacity]) + subject + b"\0" + file_name
+
+
+SEEDS = {
+    "ini_fuzz": {
+        "plugin.ini": b"[Regsort]\r\nPolicy=1\r\nPCRENoMatch=misc\r\n[Headsort]\r\nRemoveyEnc=1\r\n",
+        "quotes-and-duplicates": b"[a]\r\nk=\"quoted\"\r\nk=second\r\n[A]\r\nj=' x '\r\n; c\r\n",
+        "japanese-section": cp932("[表ソ]\r\nキー=値\r\n"),
+    },
+    "sfv_fuzz": {
+        "plain.sfv": b"; generated\r\nshow.rar 0000ffff\r\nshow.r00 1234ABCD\r\n",
+        "quoted.sfv": cp932('"名前 with blanks.rar" DEADBEEF\r\n'),
+    },
+    "csv_fuzz": {
+        "plain.csv": b'a.rar,1048576,1234FEDC\r\nb.rar,"1,048,576",1234FEDC,cd1\r\nName,Size,CRC\r\n',
+    },
+    "crc_fuzz": {
+        "columns.crc": b"Name         Size       Date       CRC      Memo\r\n"
+        b"------------ ---------- ---------- -------- ----\r\n"
+        b"show.rar      1,048,576 2004/01/01 1234FEDC memo\r\n"
+        b"------------ ---------- ---------- -------- ----\r\n",
+    },
+    "splitcsv_fuzz": {
+        "fields": b'a,"b,c",,"d""e"',
+        "japanese": cp932('"ソ表",1,2'),
+    },
+    "spam_fuzz": {
+        "count": b"Holiday photos [13/12] - pics.rar",
+        "digits": b"Holiday photos 20041231",
+        "japanese": cp932("休暇の写真 (1/2)"),
+    },
+    "series_fuzz": {
+        "episode": b"\x03Show Name 01.avi",
+        "suffix": b"\x03Show-012a.rar",
+    },
+    "collection_fuzz": {
+        "quote": b"it's a name",
+        "japanese": cp932("名前'ソ"),
+    },
+    "subject_fuzz": {
+        "typical": subject_input(0xFF, 60, b'"Holiday" [01/12] pics.rar 15 KB yEnc (1/3)', b"pics.rar"),
+        "japanese": subject_input(0x17, 40, cp932("アニメ [1/2] 表ソ 1234 bytes")),
+    },
+    "format_fuzz": {
+        "two-groups": b"(\\w+) (\\d+)\0$2\\\\$1\0pics 42",
+        "escape": b"(a)\0\\$1$1\\\0a",
+    },
+}
+
+REGRESSIONS = {
+    # A trail byte equal to a delimiter ("ー" is 0x81 0x5B, "[") once cut the character.
+    "series_fuzz": {
+        "trail-byte-taken-for-delimiter": b"\x03" + cp932("Showー.avi"),
+        "lead-byte-at-the-end": b"\x03Show\x81",
+        # Quadratic once: every position asked from the start whether it was a trail byte.
+        "64k-name-quadratic": b"\x03" + cp932("表[") * 16384 + b"01.avi",
+    },
+    # "[ムービー 5/3]": the second byte of "ー" once counted as an opening bracket.
+    "spam_fuzz": {
+        "trail-byte-taken-for-bracket": cp932("[ムービー 5/3]"),
+    },
+    # Thousands of digits kept the size expressions backtracking for seconds.
+    "subject_fuzz": {
+        "long-digit-run": subject_input(0xFF, 63, b"1" * 5000 + b" KB"),
+    },
+}
+
+for table, kind in ((SEEDS, "seeds"), (REGRESSIONS, "regressions")):
+    for target, files in table.items():
+        for name, data in files.items():
+            write(target, kind, name, data)

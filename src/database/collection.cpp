@@ -1,11 +1,11 @@
 #include "database/collection.h"
 
-#include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "database/db_operate.h"
+#include "database/silently.h"
 #include "database/sqlformat.h"
 
 namespace database {
@@ -37,25 +37,6 @@ constexpr std::string_view kFolderTableAndIndexes[] = {
 
 constexpr std::string_view kBegin = "BEGIN;";
 constexpr std::string_view kCommit = "COMMIT;";
-
-// Database failures are silent by design, and so is anything thrown on the way (a text
-// conversion, memory): the operation gives its failure value.
-template <typename Result, typename Body>
-Result Silently(Result failure, Body&& body) {
-  try {
-    return body();
-  } catch (const std::exception&) {
-    return failure;
-  }
-}
-
-template <typename Body>
-void Silently(Body&& body) {
-  try {
-    body();
-  } catch (const std::exception&) {
-  }
-}
 
 // Runs the query and sets one "id=name" line per row; true when every row was read.
 bool ListIdsAndNames(TSQLiteDB& db, const std::string& sql, int id_column, int name_column,

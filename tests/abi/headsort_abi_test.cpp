@@ -1,6 +1,6 @@
-// headsort.dll through the test host: registration order, the two rule names and their
-// capacity rule, both rules, and the switches read from a settings folder the host knew
-// before the plug-in was loaded.
+// headsort.dll through the test host: the two rule names and their capacity rule, both
+// rules, and the switches read from a settings folder the host knew before the plug-in
+// was loaded. Registration is in entry_abi_test.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 namespace {
 
@@ -41,32 +40,6 @@ class HeadsortAbi : public ::testing::Test {
   TempDir module, settings;
   AbiSession host;
 };
-
-TEST_F(HeadsortAbi, RegistersLogsAndUnregistersInOrder) {
-  EXPECT_THAT(Load(),
-              ElementsAre("register headsort.dll event=1280 index=0 flag=0",
-                          "register headsort.dll event=1280 index=1 flag=0",
-                          "register headsort.dll event=1025 index=0 flag=0",
-                          "register-settings headsort.dll name=\"保存ルール「サブジェクト」\" "
-                          "description=\"サブジェクトを保存ルールにする場合の設定を行います.\" "
-                          "size=20 kind=18 callback=set",
-                          "log: headsort Copyright (C) 2026 Qorv companion suite developers",
-                          "load headsort.dll: QorvPlugin_Initialize -> 1"));
-  EXPECT_THAT(
-      host.Run("unload\n"),
-      ElementsAre("unregister headsort.dll event=1025 index=0",
-                  "unregister headsort.dll event=1280 index=0",
-                  "unregister headsort.dll event=1280 index=1", "unregister-settings headsort.dll",
-                  "unload headsort.dll: QorvPlugin_Uninitialize -> 1"));
-  EXPECT_EQ(host.host().ReleaseCount(), 1u);
-}
-
-TEST_F(HeadsortAbi, RefusedInterfaceRegistersNothing) {
-  host.host().RefuseInterface(true);
-  EXPECT_THAT(Load(), Contains("load headsort.dll: QorvPlugin_Initialize -> 0"));
-  EXPECT_TRUE(host.host().Handlers().empty());
-  EXPECT_TRUE(host.host().LogLines().empty());
-}
 
 TEST_F(HeadsortAbi, RuleNamesNeedRoomToSpare) {
   Load();
@@ -97,6 +70,8 @@ TEST_F(HeadsortAbi, RuleNamesNeedRoomToSpare) {
         << c.capacity;
 }
 
+// The cleaning and the cut are the rules' own; here each rule is reached at its index
+// with the article's subject and file name, and writes into the host's buffer.
 TEST_F(HeadsortAbi, BothRulesWithTheStartValues) {
   Load();
   struct Case {
@@ -106,41 +81,12 @@ TEST_F(HeadsortAbi, BothRulesWithTheStartValues) {
   } cases[] = {
       {0, kHoliday, "1 \"Holiday pics - yEnc\""},
       {1, kHoliday, "1 \"H\""},
-      {0, "subject=\"\"", "1 \"No Subject\""},
-      {1, "", "1 \"N\""},
-      {0, "subject=\"[01/12] 2004\"", "1 \"No Subject\""},
       {0, "subject=\"Photos BEACH.JPG end\" file=beach.jpg", "1 \"Photos end\""},
-      {0, "subject=\"a (1/2) b [3/4]\"", "1 \"a b\""},
-      {0, "subject=\"x 15 KB y\"", "1 \"x y\""},
-      {0, "subject=\"日本語テキスト\" capacity=4", "1 \"日本\""},
       {0, "subject=\"日本語テキスト\" capacity=5", "1 \"日本\""},
       {0, "subject=x capacity=0", "0 \"\""},
-      {1, "subject=\"日本\"", "1 \"日\""},
-      {1, "subject=apple capacity=3", "1 \"a\""},
-      // Below 3 bytes the initial rule writes what fits, never half a character.
-      {1, "subject=apple capacity=2", "1 \"a\""},
-      {1, "subject=apple capacity=1", "1 \"a\""},
-      {1, "subject=\"日本\" capacity=2", "1 \"日\""},
       {1, "subject=\"日本\" capacity=1", "0 \"\""},
-      {1, "subject=apple capacity=0", "0 \"\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Rule(c.index, c.args), c.answer) << c.args;
-}
-
-TEST_F(HeadsortAbi, HostileSubjects) {
-  Load();
-  EXPECT_EQ(Rule(0, "subject=\"" + std::string(65536, ' ') + "\""), "1 \"No Subject\"");
-  EXPECT_EQ(Rule(0, "subject=" + std::string(65536, 'a') + " capacity=4"), "1 \"aaaa\"");
-  EXPECT_EQ(Rule(0, "subject=" + std::string(65536, '7') + "xk capacity=4"), "1 \"7777\"");
-  EXPECT_EQ(Rule(0, "subject=\"hex:ab\\x81\" capacity=2"), "1 \"ab\"");
-  EXPECT_THAT(Rule(1, "subject=\"hex:\\x81\""), ::testing::StartsWith("1 \"\\x81\""));
-  std::string binary = "hex:";
-  for (int i = 1; i < 4096; ++i) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", (i * 37) % 255 + 1);
-    binary += escaped;
-  }
-  EXPECT_THAT(Rule(0, "subject=\"" + binary + "\" capacity=16"), ::testing::StartsWith("1 \""));
 }
 
 TEST_F(HeadsortAbi, SwitchesFromAFolderKnownBeforeLoading) {

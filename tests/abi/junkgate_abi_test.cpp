@@ -1,5 +1,5 @@
-// junkgate.dll through the test host: registration, the filter descriptor, the filter
-// itself and its settings beside the DLL.
+// junkgate.dll through the test host: the filter descriptor, the filter function and its
+// article records, and the settings beside the DLL. Registration is in entry_abi_test.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,34 +30,6 @@ class JunkgateAbi : public ::testing::Test {
   AbiSession host;
 };
 
-TEST_F(JunkgateAbi, RegistersThenLogsAndUnregistersInOrder) {
-  const auto loaded = Load();
-  ASSERT_EQ(loaded.size(), 4u) << ::testing::PrintToString(loaded);
-  EXPECT_EQ(loaded[0], "register junkgate.dll event=1283 index=0 flag=1");
-  EXPECT_EQ(loaded[1],
-            "register-settings junkgate.dll name=\"典型SPAMフィルタ\" "
-            "description=\"典型SPAMフィルタプラグインの設定を行います.\" size=20 kind=18 "
-            "callback=set");
-  EXPECT_EQ(loaded[2], "log: junkgate Copyright (C) 2026 Qorv companion suite developers");
-  EXPECT_EQ(loaded[3], "load junkgate.dll: QorvPlugin_Initialize -> 1");
-
-  host.Run("filter-register\n");
-  EXPECT_THAT(
-      host.Run("unload\n"),
-      ElementsAre("unregister junkgate.dll event=769 index=0",
-                  "unregister junkgate.dll event=1283 index=0", "unregister-settings junkgate.dll",
-                  "unload junkgate.dll: QorvPlugin_Uninitialize -> 1"));
-  EXPECT_EQ(host.host().ReleaseCount(), 1u);
-}
-
-TEST_F(JunkgateAbi, RefusedInterfaceRegistersNothing) {
-  host.host().RefuseInterface(true);
-  EXPECT_THAT(Load(), ::testing::Contains("load junkgate.dll: QorvPlugin_Initialize -> 0"));
-  EXPECT_TRUE(host.host().Handlers().empty());
-  EXPECT_TRUE(host.host().SettingsEntries().empty());
-  EXPECT_TRUE(host.host().LogLines().empty());
-}
-
 TEST_F(JunkgateAbi, FilterDescriptorNameCapacityAndSize) {
   Load();
   struct Case {
@@ -85,7 +57,9 @@ TEST_F(JunkgateAbi, FilterDescriptorNameCapacityAndSize) {
   }
 }
 
-TEST_F(JunkgateAbi, FilterVerdictsThroughTheHost) {
+// The verdicts themselves are the spam check's; here only that the subject reaches it,
+// as the host's code page 932 bytes.
+TEST_F(JunkgateAbi, FilterAnswersThroughTheHost) {
   Load();
   struct Case {
     const char* subject;
@@ -93,32 +67,16 @@ TEST_F(JunkgateAbi, FilterVerdictsThroughTheHost) {
   } cases[] = {
       {"Movie [5/3]", "1"},
       {"Movie [3/5]", "0"},
-      {"[6/4] Movie", "1"},
-      {"Holiday 2004", "1"},
-      {"Holiday 204", "0"},
-      {"Holiday 2004 ", "0"},
-      {"Holiday 2004 [1/2]", "0"},
-      {"Holiday 2004[1/2]", "1"},
-      {"Movie (2/0)", "0"},
-      {"Movie [x/3]", "0"},
-      {"Movie [ 7 / 5 ]", "1"},
-      {"Show [1/5] extra [cd]", "0"},
-      {"Show 1/5]", "0"},
-      {"1234", "1"},
-      {"", "0"},
       {"ムービー [5/3]", "1"},
-      {"[ムービー 5/3]", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Filter(c.subject), c.verdict) << c.subject;
 }
 
+// A null article, or one too small to hold the subject pointer, is not read.
 TEST_F(JunkgateAbi, BadArticleRecordsAreNotSpam) {
   Load();
   EXPECT_THAT(host.Run("filter null\n").back(), HasSubstr("-> 0"));
   EXPECT_THAT(host.Run("filter subject=\"Movie [5/3]\" size=39\n").back(), HasSubstr("-> 0"));
-  EXPECT_THAT(host.Run("filter subject=\"Movie [5/3]\" size=40\n").back(), HasSubstr("-> 1"));
-  const std::string long_subject(65536, '7');
-  EXPECT_EQ(Filter(long_subject), "1");
 }
 
 TEST_F(JunkgateAbi, SettingsBesideTheDllTurnTestsOff) {

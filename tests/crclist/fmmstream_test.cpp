@@ -28,7 +28,10 @@ const std::string kTen(
 
 // Fixtures are written and checked through std::filesystem, not through the stream.
 void WriteNative(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  ASSERT_TRUE(out) << path;
 }
 
 std::string ReadNative(const fs::path& path) {

@@ -42,7 +42,7 @@ TEST(FileMappingMemoryStreamWin32, SharingFollowsTheModeUntilClose) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     TempDir dir;
-    std::ofstream(dir.native() / "a.bin", std::ios::binary) << "abc";
+    ASSERT_TRUE(std::ofstream(dir.native() / "a.bin", std::ios::binary) << "abc" << std::flush);
     Stream s(dir / "a.bin", c.mode);
     EXPECT_EQ(SecondReaderOpens(dir.native() / "a.bin"), c.shared);
     // Close lets others at the file while the view stays.
@@ -54,7 +54,7 @@ TEST(FileMappingMemoryStreamWin32, SharingFollowsTheModeUntilClose) {
 // How the PAR reader lets its file be filed away while it still reads it.
 TEST(FileMappingMemoryStreamWin32, CloseLetsTheFileMoveWhileTheViewStays) {
   TempDir dir;
-  std::ofstream(dir.native() / "a.par", std::ios::binary) << "PAR";
+  ASSERT_TRUE(std::ofstream(dir.native() / "a.par", std::ios::binary) << "PAR" << std::flush);
   const std::wstring from = (dir.native() / "a.par").wstring();
   const std::wstring to = (dir.native() / "b.par").wstring();
   Stream s(dir / "a.par", Stream::kOpenRead);

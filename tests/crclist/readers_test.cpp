@@ -23,14 +23,15 @@ std::string Show(const TFileInfo& e) {
   return e.FileName + "|" + std::to_string(e.Size) + "|" + crc + "|" + e.SubDir + "|" + e.Extra;
 }
 
+// The entries a reader takes from a list file of this text. Every fixture here is a
+// readable file, so every read must report success, whatever the text holds.
 template <class Reader>
-Strings Load(const std::string& text, bool* result = nullptr) {
+Strings Load(const std::string& text) {
   TempDir dir;
   const std::string path = dir / "list";
   EXPECT_TRUE(platform::WriteWholeFile(path, text));
   Reader reader;
-  const bool ok = reader.LoadFromFile(path);
-  if (result) *result = ok;
+  EXPECT_TRUE(reader.LoadFromFile(path)) << text.substr(0, 40);
   EXPECT_EQ(reader.GetFileName(), path);
   Strings out;
   for (int i = 0; i < reader.GetCount(); ++i) out.push_back(Show(*reader.GetItem(i)));
@@ -169,14 +170,11 @@ TEST(ListReaders, HostileBytesNeverBreakReading) {
       std::string("a.rar 00000001\n", 15) + std::string(1, '\0') + "b.rar 00000002\n";
   const std::string garbage = "\xff\xfe\x81\"\x83\x5c,\r\r\n\"\"\",,,\x00";
   const std::string long_line(1 << 20, 'x');
-  bool ok = false;
-  EXPECT_EQ(Load<TSFVFile>(nul_inside, &ok), (Strings{"a.rar|-1|00000001|" + kDot + "|"}));
-  EXPECT_TRUE(ok);
+  EXPECT_EQ(Load<TSFVFile>(nul_inside), (Strings{"a.rar|-1|00000001|" + kDot + "|"}));
   for (const std::string& text : {garbage, long_line, long_line + " 1", std::string("\r\r\r")}) {
-    EXPECT_NO_THROW(Load<TSFVFile>(text, &ok));
-    EXPECT_TRUE(ok);
-    EXPECT_NO_THROW(Load<TCSVFile>(text, &ok));
-    EXPECT_NO_THROW(Load<TCRCFile>("-\n" + text, &ok));
+    EXPECT_NO_THROW(Load<TSFVFile>(text));
+    EXPECT_NO_THROW(Load<TCSVFile>(text));
+    EXPECT_NO_THROW(Load<TCRCFile>("-\n" + text));
   }
   // Lone CRs end lines too.
   EXPECT_EQ(Load<TSFVFile>("a.rar 1\rb.rar 2").size(), 2u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -115,17 +116,24 @@ TEST(TaggedList, AutoLockSerialisesAQueue) {
       queue.Add(base + i, nullptr);
     }
   };
-  int64_t taken = 0;
+  std::vector<int32_t> from_a, from_b;  // tags in the order the consumer took them
   std::thread a(producer, 0), b(producer, kPerThread);
-  while (taken < 2 * kPerThread) {
+  while (from_a.size() + from_b.size() < 2u * kPerThread) {
     TTagAutoLock lock(&queue);
     if (queue.GetCount() > 0) {
+      const int32_t tag = queue.GetTag(0);
+      (tag < kPerThread ? from_a : from_b).push_back(tag);
       queue.Delete(0);
-      ++taken;
     }
   }
   a.join();
   b.join();
+  // Every pair came out exactly once, each producer's in the order it added them.
+  std::vector<int32_t> expected_a(kPerThread), expected_b(kPerThread);
+  std::iota(expected_a.begin(), expected_a.end(), 0);
+  std::iota(expected_b.begin(), expected_b.end(), kPerThread);
+  EXPECT_EQ(from_a, expected_a);
+  EXPECT_EQ(from_b, expected_b);
   EXPECT_EQ(queue.GetCount(), 0u);
   TTagAutoLock none(nullptr);  // a scope without a list does nothing
 }

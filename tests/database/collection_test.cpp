@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "child.h"
 #include "database/db_operate.h"
+#include "database/silently.h"
+#include "database/sqlformat.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "spawn.h"
@@ -420,6 +424,21 @@ TEST(CollectionBadFile, EveryOperationGivesItsFailureValue) {
   // An empty file is an empty database: creating the tables makes it a collection file.
   CreateCollectionTables(dir / "empty.db");
   EXPECT_GT(InsertCollection(dir / "empty.db", "a", -1), 0);
+}
+
+// The operations' quiet failures cover what the database and the machine do, never a
+// fault of the code: a statement whose values do not match its format must surface.
+TEST(CollectionFailures, OnlyDatabaseAndRuntimeFailuresAreSilent) {
+  EXPECT_EQ(Silently(-1, [] { return 7; }), 7);
+  EXPECT_EQ(Silently(-1, []() -> int { throw std::runtime_error("disk I/O error"); }), -1);
+  EXPECT_EQ(Silently(-1, []() -> int { throw EListError("Get:Out of bounds"); }), -1);
+  EXPECT_EQ(Silently(-1, []() -> int { throw std::bad_alloc(); }), -1);
+  EXPECT_NO_THROW(Silently([] { throw std::runtime_error("database is locked"); }));
+
+  EXPECT_THROW(Silently(-1, [] { return int(FormatSQL("%d AND %d;", {1}).size()); }),
+               std::logic_error);
+  EXPECT_THROW(Silently(std::string(), [] { return FormatSQL("'%s';", {1}); }), std::logic_error);
+  EXPECT_THROW(Silently([] { FormatSQL("%d;", {1, 2}); }), std::logic_error);
 }
 
 // What the operations do on a read-only file; "" when they read it and write nothing.

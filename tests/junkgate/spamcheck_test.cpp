@@ -90,7 +90,7 @@ TEST(JunkgateSettings, LoadsWithDefaultsAndSavesBothKeys) {
   EXPECT_TRUE(LoadJunkgateSettings(path, s));  // a missing file leaves the switches alone
   EXPECT_FALSE(s.DivideCountCheck);
 
-  platform::WriteWholeFile(path, "[Other]\r\nk=v\r\n[antispam]\r\ndigitcheck=0\r\n");
+  ASSERT_TRUE(platform::WriteWholeFile(path, "[Other]\r\nk=v\r\n[antispam]\r\ndigitcheck=0\r\n"));
   s = {};
   EXPECT_TRUE(LoadJunkgateSettings(path, s));
   EXPECT_TRUE(s.DivideCountCheck);  // missing key: on
@@ -111,7 +111,7 @@ TEST(JunkgateSettings, BadFilesNeverCrash) {
   const std::string contents[] = {"", std::string("\0\xff\x81[AntiSPAM\0]=\r", 15),
                                   "[AntiSPAM]\r\nDigitCheck=yes\r\nDigitCheck=0\r\n"};
   for (const auto& text : contents) {
-    platform::WriteWholeFile(path, text);
+    ASSERT_TRUE(platform::WriteWholeFile(path, text));
     JunkgateSettings s;
     EXPECT_TRUE(LoadJunkgateSettings(path, s));
     EXPECT_TRUE(s.DivideCountCheck);

@@ -116,6 +116,36 @@ TEST(ExtractSeriesName, NeverSplitsDoubleByteCharacters) {
   for (const auto& c : cases) EXPECT_EQ(ExtractSeriesName(c.name, d, 3), c.series);
 }
 
+// Names as long as a host record carries, made of bytes that look like something else:
+// only a walk from the start tells a trail byte from a delimiter or a lead byte. The walk
+// is made once per name, so these cost no more per byte than a short name does.
+TEST(ExtractSeriesName, LongNamesOfLookAlikeBytes) {
+  const std::string d = "_()~[]+-";
+  const std::string bar = platform::Utf8ToCp932(u8"ー");  // 81 5B: its trail byte is "["
+  const std::string equals(65534, '\x81');  // "＝" (81 81) 32767 times: its trail is a lead
+  auto repeat = [](const std::string& unit, std::size_t times) {
+    std::string out;
+    out.reserve(unit.size() * times);
+    while (times-- > 0) out += unit;
+    return out;
+  };
+  struct Case {
+    std::string name, series;
+  } cases[] = {
+      // 32 KiB of "ー_", then 32 KiB of delimiters and digits to strip.
+      {repeat(bar + "_", 8192) + repeat("-0", 8192) + ".avi", repeat(bar + "_", 8191) + bar},
+      {repeat(bar, 32768), repeat(bar, 32768)},
+      {equals + "\x81]", equals + "\x81]"},  // "]" is the trail of the last character
+      {equals + "]01", equals},              // here "]" stands alone: a delimiter
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string series = ExtractSeriesName(cases[i].name, d, 3);
+    // Compared whole, reported by size: the texts are too long to print.
+    EXPECT_TRUE(series == cases[i].series)
+        << "case " << i << ": " << series.size() << " bytes, expected " << cases[i].series.size();
+  }
+}
+
 class MoveIniSectionTest : public ::testing::Test {
  protected:
   TempDir old_dir, new_dir;
@@ -125,10 +155,10 @@ class MoveIniSectionTest : public ::testing::Test {
 };
 
 TEST_F(MoveIniSectionTest, MovesOneSectionAndKeepsTheRest) {
-  platform::WriteWholeFile(old_dir / "plugin.ini",
-                           "[Other]\r\nx=1\r\n[Regsort]\r\nA=old a\r\nB=2\r\n");
-  platform::WriteWholeFile(new_dir / "plugin.ini",
-                           "[Regsort]\r\nA=new a\r\nC=3\r\n[Keep]\r\ny=2\r\n");
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini",
+                                       "[Other]\r\nx=1\r\n[Regsort]\r\nA=old a\r\nB=2\r\n"));
+  ASSERT_TRUE(platform::WriteWholeFile(new_dir / "plugin.ini",
+                                       "[Regsort]\r\nA=new a\r\nC=3\r\n[Keep]\r\ny=2\r\n"));
   MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Regsort");
 
   platform::IniImage now_new(new_dir / "plugin.ini"), now_old(old_dir / "plugin.ini");
@@ -144,22 +174,22 @@ TEST_F(MoveIniSectionTest, MovesOneSectionAndKeepsTheRest) {
 
 TEST_F(MoveIniSectionTest, EmptySectionWritesNothing) {
   const std::string old_text = "[Regsort]\r\n[Other]\r\nx=1\r\n";
-  platform::WriteWholeFile(old_dir / "plugin.ini", old_text);
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini", old_text));
   MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Regsort");
   EXPECT_EQ(Read(new_dir), "<none>");
   EXPECT_EQ(Read(old_dir), old_text);
 }
 
 TEST_F(MoveIniSectionTest, MissingOldFileDoesNothing) {
-  platform::WriteWholeFile(new_dir / "plugin.ini", "[A]\r\nk=v\r\n");
+  ASSERT_TRUE(platform::WriteWholeFile(new_dir / "plugin.ini", "[A]\r\nk=v\r\n"));
   MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "A");
   MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "");
   EXPECT_EQ(Read(new_dir), "[A]\r\nk=v\r\n");
 }
 
 TEST_F(MoveIniSectionTest, WithoutSectionTheWholeFileMoves) {
-  platform::WriteWholeFile(old_dir / "plugin.ini", "[Old]\r\nk=1\r\n");
-  platform::WriteWholeFile(new_dir / "plugin.ini", "[New]\r\nk=2\r\n");
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini", "[Old]\r\nk=1\r\n"));
+  ASSERT_TRUE(platform::WriteWholeFile(new_dir / "plugin.ini", "[New]\r\nk=2\r\n"));
   MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "");
   EXPECT_EQ(Read(new_dir), "[Old]\r\nk=1\r\n");
   EXPECT_FALSE(platform::FileExists(old_dir / "plugin.ini"));
@@ -167,7 +197,7 @@ TEST_F(MoveIniSectionTest, WithoutSectionTheWholeFileMoves) {
 
 TEST_F(MoveIniSectionTest, SameFolderKeepsTheFile) {
   const std::string text = "[Regsort]\r\nPolicy=1\r\n";
-  platform::WriteWholeFile(old_dir / "plugin.ini", text);
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini", text));
   const std::string with_delimiter = platform::IncludeTrailingPathDelimiter(old_dir.path());
   MoveIniSection("plugin.ini", old_dir.path(), with_delimiter, "Regsort");
   MoveIniSection("plugin.ini", with_delimiter, old_dir.path(), "");
@@ -177,7 +207,8 @@ TEST_F(MoveIniSectionTest, SameFolderKeepsTheFile) {
 TEST_F(MoveIniSectionTest, FoldersWithoutTrailingDelimiterAndJapaneseNames) {
   const std::string sub = platform::Utf8ToCp932(u8"設定ソ表");
   ASSERT_TRUE(platform::CreateDir(old_dir / sub));
-  platform::WriteWholeFile(old_dir / sub + platform::PathDelim + "plugin.ini", "[S]\r\nk=v\r\n");
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / sub + platform::PathDelim + "plugin.ini",
+                                       "[S]\r\nk=v\r\n"));
   // The old folder ends in the trail byte 0x5C of "表": the helper must still add a delimiter.
   MoveIniSection("plugin.ini", old_dir / sub, new_dir.path(), "S");
   platform::IniImage ini(new_dir / "plugin.ini");

@@ -145,7 +145,8 @@ uint32_t TFileMappingMemoryStream::Write(const void* buffer, uint32_t count) {
 
 void TFileMappingMemoryStream::OpenHandle(const std::string& file_name) {
   // Access comes from the low two bits; 3 names no access.
-  if ((Mode & 3) != 3) FileHandle = platform::OpenMappableFile(file_name, Writable(), Sharing(Mode));
+  if ((Mode & 3) != 3)
+    FileHandle = platform::OpenMappableFile(file_name, Writable(), Sharing(Mode));
   if (FileHandle == kNoHandle) throw EFOpenError(file_name);
 }
 

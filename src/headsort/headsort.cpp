@@ -20,8 +20,8 @@ int32_t __stdcall RuleFunction(int32_t, int32_t, int32_t a3, int32_t a4, int32_t
     const auto* article = HostRecord<const hostabi::RuleArticle>(a3);
     if (article == nullptr || !g_rule) return 0;
     auto text = [](const char* t) { return t ? std::string_view(t) : std::string_view(); };
-    return ((*g_rule).*Rule)(text(article->Subject), text(article->FileName),
-                             HostRecord<char>(a4), a5);
+    return ((*g_rule).*Rule)(text(article->Subject), text(article->FileName), HostRecord<char>(a4),
+                             a5);
   });
 }
 
@@ -40,11 +40,11 @@ int32_t __stdcall RuleRegistrationHandler(int32_t, int32_t a2, int32_t a3, int32
     static const std::string initial = platform::Utf8ToCp932(u8"サブジェクトの頭文字");
     bool written = false;
     if (a2 == 0)
-      written = FillRuleDescriptor(*descriptor,
-                                   RuleFunction<&headsort::THeadsortRule::Subject>, subject);
+      written =
+          FillRuleDescriptor(*descriptor, RuleFunction<&headsort::THeadsortRule::Subject>, subject);
     else if (a2 == 1)
-      written = FillRuleDescriptor(
-          *descriptor, RuleFunction<&headsort::THeadsortRule::InitialLetter>, initial);
+      written = FillRuleDescriptor(*descriptor,
+                                   RuleFunction<&headsort::THeadsortRule::InitialLetter>, initial);
     return written ? 1 : 0;
   });
 }

@@ -5,18 +5,13 @@
 
 namespace headsort {
 
-namespace {
-
-constexpr const char* kSection = "Headsort";
-
-}  // namespace
-
 void THeadsortRule::SetSettingsFolder(std::string_view folder, const std::string& module_folder) {
   // No folder at all would put the file at the root of the current drive.
   if (folder.empty()) return;
   const std::string dir = platform::IncludeTrailingPathDelimiter(folder);
   if (!module_folder.empty())
-    plugin_common::MoveIniSection(plugin_common::kSettingsFileName, module_folder, dir, kSection);
+    plugin_common::MoveIniSection(plugin_common::kSettingsFileName, module_folder, dir,
+                                  kHeadsortSection);
   switches_.SetPath(dir + plugin_common::kSettingsFileName);
 }
 

@@ -12,8 +12,6 @@ using plugin_common::SettingKey;
 
 namespace {
 
-constexpr const char* kSection = "Headsort";
-
 // In the order the keys are written; the values are those of a file that lacks the key.
 const std::array<SettingKey<HeadsortSettings>, 8> kKeys = {{
     {"RemoveFileName", &HeadsortSettings::RemoveFileName, true},
@@ -29,11 +27,11 @@ const std::array<SettingKey<HeadsortSettings>, 8> kKeys = {{
 }  // namespace
 
 bool LoadHeadsortSettings(const std::string& path, HeadsortSettings& settings) {
-  return LoadSettingsFile<HeadsortSettings>(path, kSection, settings, kKeys);
+  return LoadSettingsFile<HeadsortSettings>(path, kHeadsortSection, settings, kKeys);
 }
 
 bool SaveHeadsortSettings(const std::string& path, const HeadsortSettings& settings) {
-  return SaveSettingsFile<HeadsortSettings>(path, kSection, settings, kKeys);
+  return SaveSettingsFile<HeadsortSettings>(path, kHeadsortSection, settings, kKeys);
 }
 
 }  // namespace headsort

@@ -6,6 +6,9 @@
 
 namespace headsort {
 
+// The plug-in's section of its settings file.
+inline constexpr const char* kHeadsortSection = "Headsort";
+
 // The values at start. "RemoveNumberAtLast" is on until settings are read, but a file
 // without that key turns it off.
 struct HeadsortSettings {

@@ -12,8 +12,6 @@ using plugin_common::SettingKey;
 
 namespace {
 
-constexpr const char* kSection = "AntiSPAM";
-
 const std::array<SettingKey<JunkgateSettings>, 2> kKeys = {{
     {"DivideCountCheck", &JunkgateSettings::DivideCountCheck, true},
     {"DigitCheck", &JunkgateSettings::DigitCheck, true},
@@ -22,11 +20,11 @@ const std::array<SettingKey<JunkgateSettings>, 2> kKeys = {{
 }  // namespace
 
 bool LoadJunkgateSettings(const std::string& path, JunkgateSettings& settings) {
-  return LoadSettingsFile<JunkgateSettings>(path, kSection, settings, kKeys);
+  return LoadSettingsFile<JunkgateSettings>(path, kJunkgateSection, settings, kKeys);
 }
 
 bool SaveJunkgateSettings(const std::string& path, const JunkgateSettings& settings) {
-  return SaveSettingsFile<JunkgateSettings>(path, kSection, settings, kKeys);
+  return SaveSettingsFile<JunkgateSettings>(path, kJunkgateSection, settings, kKeys);
 }
 
 }  // namespace junkgate

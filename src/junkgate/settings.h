@@ -7,6 +7,9 @@
 
 namespace junkgate {
 
+// The plug-in's section of its settings file.
+inline constexpr const char* kJunkgateSection = "AntiSPAM";
+
 // Reads both switches from the settings file when it exists; keys the file lacks read as
 // on. False when the file exists but cannot be read (the switches then stay as they were).
 bool LoadJunkgateSettings(const std::string& path, JunkgateSettings& settings);

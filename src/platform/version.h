@@ -17,7 +17,7 @@ struct VersionBlock {
     uint32_t FileVersionLS = 0;
     uint32_t FileFlags = 0;
   };
-  std::optional<Fixed> FixedInfo;                   // absent when the block lacks it
+  std::optional<Fixed> FixedInfo;                  // absent when the block lacks it
   std::vector<std::optional<std::string>> Values;  // one per value path asked for
 };
 

@@ -68,7 +68,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     wchar_t path[MAX_PATH];
     const DWORD n = GetModuleFileNameW(instance, path, MAX_PATH);
     if (n > 0 && n < MAX_PATH) {
-      g_module.Path = platform::Utf16ToCp932(std::u16string_view(reinterpret_cast<char16_t*>(path), n));
+      g_module.Path =
+          platform::Utf16ToCp932(std::u16string_view(reinterpret_cast<char16_t*>(path), n));
       g_module.Folder = platform::ExtractFilePath(g_module.Path);
     }
     Run(Description().Attach);

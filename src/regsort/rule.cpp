@@ -10,7 +10,6 @@ namespace regsort {
 namespace {
 
 constexpr const char* kTableFile = "pcretable";
-constexpr const char* kSection = "Regsort";
 
 }  // namespace
 
@@ -20,7 +19,8 @@ bool TRegsortRule::SetSettingsFolder(std::string_view folder, const std::string&
   std::lock_guard lock(write_mutex_);
   const std::string dir = platform::IncludeTrailingPathDelimiter(folder);
   if (!module_folder.empty())
-    plugin_common::MoveIniSection(plugin_common::kSettingsFileName, module_folder, dir, kSection);
+    plugin_common::MoveIniSection(plugin_common::kSettingsFileName, module_folder, dir,
+                                  kRegsortSection);
   auto next = std::make_shared<State>(*state_.Get());
   next->SettingsPath = dir + plugin_common::kSettingsFileName;
   next->TablePath = dir + kTableFile;

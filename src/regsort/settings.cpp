@@ -12,7 +12,6 @@ using plugin_common::SettingKey;
 
 namespace {
 
-constexpr const char* kSection = "Regsort";
 constexpr const char* kPolicyKey = "Policy";
 constexpr const char* kNoMatchKey = "PCRENoMatch";
 
@@ -28,13 +27,13 @@ std::array<SettingKey<RegsortSettings>, 2> Keys(const RegsortSettings& current) 
 
 bool LoadRegsortSettings(const std::string& path, RegsortSettings& settings) {
   RegsortSettings read = settings;
-  if (!LoadSettingsFile<RegsortSettings>(path, kSection, read, Keys(settings))) return false;
+  if (!LoadSettingsFile<RegsortSettings>(path, kRegsortSection, read, Keys(settings))) return false;
   settings = std::move(read);
   return true;
 }
 
 bool SaveRegsortSettings(const std::string& path, const RegsortSettings& settings) {
-  return SaveSettingsFile<RegsortSettings>(path, kSection, settings, Keys(settings));
+  return SaveSettingsFile<RegsortSettings>(path, kRegsortSection, settings, Keys(settings));
 }
 
 }  // namespace regsort

@@ -6,6 +6,9 @@
 
 namespace regsort {
 
+// The plug-in's section of its settings file.
+inline constexpr const char* kRegsortSection = "Regsort";
+
 struct RegsortSettings {
   int Policy = 0;                           // 0: the first entry that yields text; else all
   std::string PCRENoMatch = "PCRENoMatch";  // given to the host when the table yields none

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs.h"
 #include "platform/text.h"
 #include "plugin_common/plugincommon.h"
+#include "support/tempdir.h"
 
 using namespace plugin_common;
 
@@ -21,6 +23,17 @@ TEST(VersionInfo, ReadsOwnVersionBlock) {
   EXPECT_EQ(info.Text[TVersionInfo::LegalCopyright],
             "Copyright (C) 2026 Qorv companion suite developers");
   EXPECT_EQ(info.Text[TVersionInfo::Comments], platform::Utf8ToCp932(u8"コメント"));
+}
+
+// A file that exists but carries no version block is no success: the texts stay as they
+// were.
+TEST(VersionInfo, FileWithoutVersionBlockIsAFailure) {
+  TempDir dir;
+  ASSERT_TRUE(platform::WriteWholeFile(dir / "plain.dll", "not a program"));
+  TVersionInfo info;
+  info.Text[TVersionInfo::ProductName] = "kept";
+  EXPECT_FALSE(LoadVersionInfo(dir / "plain.dll", info));
+  EXPECT_EQ(info.Text[TVersionInfo::ProductName], "kept");
 }
 
 }  // namespace

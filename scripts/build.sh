@@ -7,12 +7,14 @@
 #   asan    clang with AddressSanitizer + UndefinedBehaviorSanitizer: unit tests and the
 #           libFuzzer targets, all over instrumented libraries
 #   tsan    clang with ThreadSanitizer: the test programs that start threads
-# QORV_BENCH=OFF in the environment leaves the benchmarks out of native and win32.
+# QORV_BENCH=OFF in the environment leaves the benchmarks out of native and win32;
+# QORV_BUILD=<folder> puts the build folders there instead of build/ (one per worker when
+# several build at once: two builds in one folder would trip over each other).
 set -euo pipefail
 # shellcheck source=env.sh
 source "$(dirname "$0")/env.sh"
 kind=$1; shift
-dir="$QORV_ROOT/build/$kind"
+dir="${QORV_BUILD:-$QORV_ROOT/build}/$kind"
 args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 compilers=()
 case "$kind" in

@@ -48,6 +48,16 @@ bool Withdrawn(const PluginDescription& d, const HandlerRegistration& r) {
   });
 }
 
+// The withdrawals in order, then every registration they do not name, then the settings
+// entry: a handler left registered would point into a library about to be unloaded.
+void WithdrawAll(int32_t plugin, const PluginDescription& d) {
+  for (const HandlerWithdrawal& w : d.Withdrawals)
+    g_host.UnregisterHandler(plugin, w.Event, w.Function, w.Index);
+  for (const HandlerRegistration& r : d.Registrations)
+    if (!Withdrawn(d, r)) g_host.UnregisterHandler(plugin, r.Event, r.Function, r.Index);
+  g_host.UnregisterSettingsEntry(plugin);
+}
+
 }  // namespace
 
 const ModuleInfo& Module() {
@@ -84,13 +94,20 @@ extern "C" int32_t __stdcall QorvPlugin_Initialize(int32_t plugin, int32_t host_
     if (!g_module.Path.empty()) plugin_common::LoadVersionInfo(g_module.Path, g_module.Version);
     Run(d.Create);
     if (!g_host.Acquire(host_object)) return 0;
-    for (const HandlerRegistration& r : d.Registrations)
-      g_host.RegisterHandler(plugin, r.Event, r.Function, r.Index, r.Flag);
-    g_host.RegisterSettingsEntry(plugin, EntryRecord());
-    Run(d.Configure);
-    g_host.WriteLog(plugin_common::StartupLogLine(g_module.Version));
-    Run(d.Start);
-    return 1;
+    try {
+      for (const HandlerRegistration& r : d.Registrations)
+        g_host.RegisterHandler(plugin, r.Event, r.Function, r.Index, r.Flag);
+      g_host.RegisterSettingsEntry(plugin, EntryRecord());
+      Run(d.Configure);
+      g_host.WriteLog(plugin_common::StartupLogLine(g_module.Version));
+      Run(d.Start);
+      return 1;
+    } catch (...) {
+      // The host unloads a library whose start-up failed: nothing of it may stay behind.
+      WithdrawAll(plugin, d);
+      g_host.Release();
+      return 0;
+    }
   });
 }
 
@@ -98,11 +115,7 @@ extern "C" int32_t __stdcall QorvPlugin_Uninitialize(int32_t plugin) {
   return Guarded(1, [&] {
     const PluginDescription& d = Description();
     Run(d.Stopping);
-    for (const HandlerWithdrawal& w : d.Withdrawals)
-      g_host.UnregisterHandler(plugin, w.Event, w.Function, w.Index);
-    for (const HandlerRegistration& r : d.Registrations)
-      if (!Withdrawn(d, r)) g_host.UnregisterHandler(plugin, r.Event, r.Function, r.Index);
-    g_host.UnregisterSettingsEntry(plugin);
+    WithdrawAll(plugin, d);
     Run(d.CloseWindows);
     g_host.Release();
     Run(d.Free);

@@ -71,13 +71,17 @@ struct HandlerWithdrawal {
 // QorvPlugin_Initialize: the version block is read; Create makes the plug-in's objects;
 // the host interface is asked for (refused: 0, nothing registered, objects stay); the
 // handlers are registered in order, then the settings entry; Configure runs; the start-up
-// line is written; Start runs; 1.
+// line is written; Start runs; 1. Should anything from the registrations on throw, all is
+// withdrawn as at unload and the interface released before 0 is returned: the host
+// unloads a library that failed to start.
 // QorvPlugin_Uninitialize: Stopping runs; the withdrawals are made in order, then every
 // registration they do not name (a handler left registered would point into a library
 // about to be unloaded), then the settings entry; CloseWindows runs; the interface is
 // released; Free runs; 1.
 // No hook's exception reaches the host: the entry point then returns its failure value
-// (0 from Initialize, 1 from Uninitialize), and an exception in Attach is dropped.
+// (0 from Initialize, 1 from Uninitialize), and an exception in Attach is dropped. Hooks
+// that read settings catch a failed read themselves, log it and go on with the values
+// they have.
 struct PluginDescription {
   std::u8string_view EntryName;  // the settings entry's texts, UTF-8 here
   std::u8string_view EntryDescription;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "abisession.h"
+#include "platform/fs.h"
 #include "support/tempdir.h"
 
 using ::testing::Contains;
@@ -65,6 +66,17 @@ const EntryCase kPlugins[] = {
      {"unregister headsort.dll event=1025 index=0", "unregister headsort.dll event=1280 index=0",
       "unregister headsort.dll event=1280 index=1", "unregister-settings headsort.dll",
       "unload headsort.dll: QorvPlugin_Uninitialize -> 1"}},
+    // The frame alone: a registration the withdrawals do not name is withdrawn after them.
+    {"frameprobe.dll",
+     {"register frameprobe.dll event=4 index=0 flag=0",
+      "register frameprobe.dll event=2 index=3 flag=1",
+      "register-settings frameprobe.dll name=\"枠\" description=\"frame probe\" size=20 "
+      "kind=18 callback=set",
+      "log: frameprobe Copyright (C) 2026 Qorv companion suite developers",
+      "load frameprobe.dll: QorvPlugin_Initialize -> 1"},
+     "",
+     {"unregister frameprobe.dll event=2 index=3", "unregister frameprobe.dll event=4 index=0",
+      "unregister-settings frameprobe.dll", "unload frameprobe.dll: QorvPlugin_Uninitialize -> 1"}},
 };
 
 class PluginEntry : public ::testing::TestWithParam<EntryCase> {
@@ -90,6 +102,29 @@ TEST_P(PluginEntry, RefusedInterfaceRegistersNothing) {
   EXPECT_TRUE(host.host().Handlers().empty());
   EXPECT_TRUE(host.host().SettingsEntries().empty());
   EXPECT_TRUE(host.host().LogLines().empty());
+}
+
+// A start-up that fails after the registrations withdraws them all and releases the
+// interface before answering 0, since the host then unloads the library.
+TEST(FrameEntry, FailedStartUpLeavesNothingRegistered) {
+  TempDir dir;
+  CopyPluginTo("frameprobe.dll", dir.path());
+  ASSERT_TRUE(platform::WriteWholeFile(dir / "fail-start", ""));
+  AbiSession host;
+  EXPECT_THAT(
+      host.Load(dir.path(), "frameprobe.dll"),
+      ElementsAreArray(std::vector<std::string>{
+          "register frameprobe.dll event=4 index=0 flag=0",
+          "register frameprobe.dll event=2 index=3 flag=1",
+          "register-settings frameprobe.dll name=\"枠\" description=\"frame probe\" "
+          "size=20 kind=18 callback=set",
+          "log: frameprobe Copyright (C) 2026 Qorv companion suite developers",
+          "unregister frameprobe.dll event=2 index=3", "unregister frameprobe.dll event=4 index=0",
+          "unregister-settings frameprobe.dll", "load frameprobe.dll: QorvPlugin_Initialize -> 0",
+          "load frameprobe.dll: not initialized, unloaded"}));
+  EXPECT_TRUE(host.host().Handlers().empty());
+  EXPECT_TRUE(host.host().SettingsEntries().empty());
+  EXPECT_EQ(host.host().ReleaseCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dll, PluginEntry, ::testing::ValuesIn(kPlugins),

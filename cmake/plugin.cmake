@@ -38,7 +38,7 @@ function(qorv_add_plugin name)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/plugin.def.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.def @ONLY)
   add_library(${name} SHARED ${P_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
   set_target_properties(${name} PROPERTIES PREFIX "")
-  target_link_libraries(${name} PRIVATE plugin_frame ${P_LIBS})
+  target_link_libraries(${name} PRIVATE plugin_entry plugin_frame ${P_LIBS})
   qorv_version_resource(${name} VERSION ${P_VERSION} PRODUCT "${P_PRODUCT}"
                         DESCRIPTION "${P_DESCRIPTION}" COMMENTS "${P_COMMENTS}"
                         FLAGS "${P_FLAGS}" FILENAME "${name}.dll")

@@ -59,7 +59,7 @@ package_list() {
     libsqlite3-dev libpcre2-dev libgtest-dev libgmock-dev libbenchmark-dev googletest zlib1g-dev \
     tcl dpkg-dev locales \
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-    wine wine32:i386 xvfb xauth imagemagick fonts-ipafont fonts-liberation \
+    wine wine32:i386 fonts-wine xvfb xauth imagemagick fonts-ipafont fonts-liberation \
     par2
 }
 

@@ -11,8 +11,11 @@
 # shellcheck source=env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
+# The fonts Wine brings are part of the recipe: a prefix made before they were installed
+# draws its caption buttons as letters.
 qorv_wine_key() {
-  { declare -f qorv_wine_prefix; wine --version 2>/dev/null || true; } | sha256sum | cut -c1-16
+  { declare -f qorv_wine_prefix; wine --version 2>/dev/null || true; ls /usr/share/wine/fonts 2>/dev/null; } |
+    sha256sum | cut -c1-16
 }
 
 qorv_wine_env() {
@@ -76,10 +79,32 @@ qorv_wine_prefix() {
   ) 9>"$WINEPREFIX.lock"
 }
 
+# Windows need a display: without one, a virtual X server (Xvfb) of the size of the
+# prefix's Wine desktop, at 96 dpi, with only the IPA and Liberation fonts, so that two
+# runs draw the same pictures.
+qorv_xvfb_start() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  local fonts="$QORV_CACHE/fonts.conf"
+  printf '<?xml version="1.0"?>\n<fontconfig>\n<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>\n<dir>/usr/share/fonts/truetype/liberation</dir>\n<cachedir>%s/fontconfig</cachedir>\n</fontconfig>\n' \
+    "$QORV_CACHE" > "$fonts"
+  export FONTCONFIG_FILE="$fonts"
+  Xvfb ":$n" -screen 0 800x600x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+  QORV_XVFB_PID=$!
+  local i
+  for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  export DISPLAY=":$n" QORV_XVFB_PID
+}
+
 # The first Wine process starts wineserver and helpers that inherit the caller's output
 # pipes; starting them before CTest keeps each test well under a second.
 qorv_wine_start() {
+  qorv_xvfb_start
   wineserver -p 2>/dev/null || true  # already running is fine
   wine cmd /c exit >/dev/null 2>&1 || true
 }
-qorv_wine_stop() { wineserver -k 2>/dev/null || true; }
+qorv_wine_stop() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "${QORV_XVFB_PID:-}" ]; then kill "$QORV_XVFB_PID" 2>/dev/null || true; fi
+}

@@ -1,4 +1,5 @@
 // junkgate.dll: the typical-spam article filter.
+#include "junkgate/configdialog.h"
 #include "junkgate/filter.h"
 #include "platform/text.h"
 #include "plugin_frame/plugin.h"
@@ -24,12 +25,16 @@ int32_t __stdcall FilterArticleHandler(int32_t, int32_t, int32_t a3, int32_t, in
   });
 }
 
-// Opens the settings dialog; until the dialog exists it only checks that the host can
-// parent one. A confirmed dialog ends in TJunkgateFilter::ConfirmSettings, logging
-// ".ini File save fail." when that fails.
+// The settings dialog, modal over the host's main window. The host's threads go on
+// filtering with the switches they have until OK publishes the new ones.
 int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) {
   return Guarded(0, [&] {
-    Host().MainWindow();
+    auto* parent = static_cast<HWND>(Host().MainWindow());
+    if (parent == nullptr) return 0;
+    junkgate::TFormConfigDialog dialog(parent, Module().Version);
+    dialog.SetSettings(g_filter.Current()->Values);
+    if (dialog.ShowModal() == ui::TModalResult::OK && !g_filter.ConfirmSettings(dialog.Settings()))
+      Host().WriteLog(".ini File save fail.");
     return 0;
   });
 }

@@ -1,0 +1,80 @@
+// The simple controls: labels, buttons, check boxes, edits, group boxes, radio groups.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/form.h"
+
+namespace ui {
+
+class TLabel : public TControl {
+ public:
+  TLabel(TContainer* parent, const Rect& r, std::u8string_view caption = {});
+  void SetBold(bool bold);
+  // A text colour of its own (the default is the system's).
+  void SetColor(COLORREF color);
+  HBRUSH OnColor(HDC dc) override;
+
+ private:
+  bool has_color_ = false;
+  COLORREF color_ = 0;
+};
+
+class TButton : public TControl {
+ public:
+  TButton(TContainer* parent, const Rect& r, std::u8string_view caption);
+  // Sets the form's modal result (unless None) after OnClick has run.
+  TModalResult ModalResult = TModalResult::None;
+  std::function<void()> OnClick;
+  // What a user's click does: OnClick, then the modal result.
+  void Click();
+  void OnCommand(WORD code) override;
+};
+
+class TCheckBox : public TControl {
+ public:
+  TCheckBox(TContainer* parent, const Rect& r, std::u8string_view caption);
+  bool Checked() const;
+  void SetChecked(bool checked);
+};
+
+class TEdit : public TControl {
+ public:
+  TEdit(TContainer* parent, const Rect& r, std::u8string_view text = {});
+  // A read-only edit is shown greyed, as the design asks for result fields.
+  void SetReadOnly(bool read_only);
+  bool ReadOnly() const;
+  std::function<void()> OnChange;
+  void OnCommand(WORD code) override;
+};
+
+// A frame with a caption; its controls are its children.
+class TGroupBox : public TContainer {
+ public:
+  TGroupBox(TContainer* parent, const Rect& r, std::u8string_view caption);
+
+ private:
+  HWND frame_;
+};
+
+// A group box of radio buttons, one choice at a time.
+class TRadioGroup : public TGroupBox {
+ public:
+  // The choices stand one under the other, each item_height high.
+  TRadioGroup(TContainer* parent, const Rect& r, std::u8string_view caption,
+              std::initializer_list<std::u8string_view> items, int item_height = 20);
+  int ItemIndex() const;  // -1 when none is chosen
+  void SetItemIndex(int index);
+  int Count() const { return static_cast<int>(buttons_.size()); }
+  HWND Item(int index) const;
+  ~TRadioGroup() override;
+
+ private:
+  class TRadioButton;
+  std::vector<std::unique_ptr<TRadioButton>> buttons_;
+};
+
+}  // namespace ui

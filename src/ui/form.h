@@ -1,0 +1,56 @@
+// A form: a top-level window of controls, shown modally (the product: the caller waits
+// for its modal result) or non-modally (tests drive it and read its controls).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "ui/control.h"
+
+namespace ui {
+
+enum class TModalResult { None, OK, Cancel };
+
+class TButton;
+
+class TForm : public TContainer {
+ public:
+  // A fixed dialog with only a close box, its client area of the given size, centred on
+  // the screen, owned by parent (may be null).
+  TForm(HWND parent, std::u8string_view caption, int client_width, int client_height);
+  ~TForm() override;
+
+  TForm* Form() override { return this; }
+
+  // Shows the form and runs its own message loop until a modal result is set; the owner
+  // is disabled meanwhile. The close box gives Cancel.
+  TModalResult ShowModal();
+  // Shows it without waiting.
+  void Show();
+  TModalResult ModalResult() const { return modal_result_; }
+  void SetModalResult(TModalResult r) { modal_result_ = r; }
+
+  // Enter presses the default button, Esc the cancel button (when enabled).
+  void SetDefaultButton(TButton* b);
+  void SetCancelButton(TButton* b);
+  TButton* DefaultButton() const { return default_; }
+  TButton* CancelButton() const { return cancel_; }
+
+  // Runs the messages that are waiting, without blocking (for tests of a non-modal form).
+  static void ProcessMessages();
+
+  bool HandleMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+
+  void AddHint(const TControl& control);
+
+ private:
+  bool PreTranslate(MSG& msg);
+
+  HWND owner_;
+  TModalResult modal_result_ = TModalResult::None;
+  TButton* default_ = nullptr;
+  TButton* cancel_ = nullptr;
+  HWND tooltip_ = nullptr;
+};
+
+}  // namespace ui

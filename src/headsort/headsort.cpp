@@ -2,6 +2,7 @@
 // "サブジェクトの頭文字" (its first character).
 #include <memory>
 
+#include "headsort/configdialog.h"
 #include "headsort/rule.h"
 #include "platform/text.h"
 #include "plugin_frame/plugin.h"
@@ -49,12 +50,16 @@ int32_t __stdcall RuleRegistrationHandler(int32_t, int32_t a2, int32_t a3, int32
   });
 }
 
-// Opens the settings dialog; until the dialog exists it only checks that the host can
-// parent one. A confirmed dialog ends in THeadsortRule::ConfirmSettings, logging
-// ".ini File save fail." when that fails.
+// The settings dialog, modal over the host's main window. The host's threads go on
+// cleaning subjects with the switches they have until OK publishes the new ones.
 int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) {
   return Guarded(0, [&] {
-    Host().MainWindow();
+    auto* parent = static_cast<HWND>(Host().MainWindow());
+    if (parent == nullptr || !g_rule) return 0;
+    headsort::TFormConfigDialog dialog(parent, Module().Version);
+    dialog.SetSettings(g_rule->Current()->Values);
+    if (dialog.ShowModal() == ui::TModalResult::OK && !g_rule->ConfirmSettings(dialog.Settings()))
+      Host().WriteLog(".ini File save fail.");
     return 0;
   });
 }

@@ -4,9 +4,11 @@
 // the INI file "pcretable", one section per entry in table order.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -113,6 +115,20 @@ class TPCREManager {
   void SetTarget(int32_t index, int32_t target);
   // Swaps two entries together with their targets.
   void Exchange(int32_t i, int32_t j);
+
+  // The three columns of an entry's row in the settings dialog's list: the target's
+  // caption, the pattern and the output pattern.
+  std::array<std::string, 3> FillListItem(int32_t index) const;
+  // Lets editor change one entry: it gets the entry's pattern, output pattern and target
+  // and answers whether the user confirmed them. False, with the entry unchanged, for an
+  // index not below the count or an unconfirmed edit; a confirmed one is assigned (its
+  // compiled expression goes) and true.
+  struct EditedEntry {
+    std::string Pattern;
+    std::string Format;
+    int32_t Target = 0;
+  };
+  bool Edit(int32_t index, const std::function<bool(EditedEntry&)>& editor);
 
   // Runs the table in order over the texts. Policy 0 returns the first non-empty result;
   // any other policy joins every entry's result, without a separator.

@@ -5,6 +5,7 @@
 
 #include "platform/text.h"
 #include "plugin_frame/plugin.h"
+#include "regsort/configdialog.h"
 #include "regsort/rule.h"
 
 using namespace plugin_frame;
@@ -23,6 +24,12 @@ const std::string& RuleName() {
   return name;
 }
 
+// The host's alias of a group, "" when it gives none.
+std::string GroupAlias(const std::string& group) {
+  std::string alias;
+  return Host().Query(hostabi::kQueryGroupAlias, group, alias, kAliasCapacity) ? alias : "";
+}
+
 int32_t __stdcall RuleFunction(int32_t, int32_t, int32_t a3, int32_t a4, int32_t a5) {
   return Guarded(0, [&] {
     char* out = HostRecord<char>(a4);
@@ -37,9 +44,7 @@ int32_t __stdcall RuleFunction(int32_t, int32_t, int32_t a3, int32_t a4, int32_t
     target.Subject = article->Subject ? article->Subject : "";
     target.From = article->Poster ? article->Poster : "";
     target.FileName = article->FileName ? article->FileName : "";
-    std::string alias;
-    if (Host().Query(hostabi::kQueryGroupAlias, target.GroupName, alias, kAliasCapacity) &&
-        !alias.empty())
+    if (std::string alias = GroupAlias(target.GroupName); !alias.empty())
       target.GroupAlias = std::move(alias);
 
     return plugin_common::CopyToHostBuffer(g_rule->RuleText(target), out, a5) ? 1 : 0;
@@ -62,12 +67,27 @@ int32_t __stdcall RuleRegistrationHandler(int32_t, int32_t, int32_t a3, int32_t,
   });
 }
 
-// Opens the settings dialog; until the dialog exists it only checks that the host can
-// parent one. A confirmed dialog ends in TRegsortRule::ConfirmSettings, logging
-// ".ini File save fail." when that fails.
+// The settings dialog, modal over the host's main window. It edits a copy of the table,
+// so the host's threads go on matching with the table they have; OK saves and publishes
+// the copy, Cancel publishes it unsaved (edits made in the dialog are never rolled back).
 int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) {
   return Guarded(0, [&] {
-    Host().MainWindow();
+    auto* parent = static_cast<HWND>(Host().MainWindow());
+    if (parent == nullptr || !g_rule) return 0;
+    const auto state = g_rule->Current();
+    std::unique_ptr<regsort::TPCREManager> table = state->Table->Clone();
+    bool confirmed = false;
+    regsort::RegsortSettings settings;
+    {
+      regsort::TFormConfigDialog dialog(parent, Module().Version, *table, GroupAlias);
+      dialog.SetSettings(state->Settings);
+      confirmed = dialog.ShowModal() == ui::TModalResult::OK;
+      settings = dialog.Settings();
+    }
+    if (!confirmed)
+      g_rule->KeepUnsavedTable(std::move(table));
+    else if (!g_rule->ConfirmSettings(std::move(table), std::move(settings)))
+      Host().WriteLog(".ini File save fail.");
     return 0;
   });
 }

@@ -62,6 +62,15 @@ bool TRegsortRule::ConfirmSettings(std::unique_ptr<TPCREManager> table, RegsortS
   return saved;
 }
 
+void TRegsortRule::KeepUnsavedTable(std::unique_ptr<TPCREManager> table) {
+  if (!table) return;
+  std::lock_guard lock(write_mutex_);
+  auto next = std::make_shared<State>(*state_.Get());
+  CompileInAdvance(*table);
+  next->Table = std::move(table);
+  state_.Publish(std::move(next));
+}
+
 void TRegsortRule::CompileInAdvance(const TPCREManager& table) {
   // Matching empty texts compiles every entry on the way.
   table.Match(TMatchTarget{}, 1);

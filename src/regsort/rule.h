@@ -43,6 +43,11 @@ class TRegsortRule {
   // it); the new values are in use either way.
   bool ConfirmSettings(std::unique_ptr<TPCREManager> table, RegsortSettings settings);
 
+  // After the settings dialog is cancelled: the edited copy of the table is in use from
+  // now on, unsaved, as the dialog's edits are never rolled back; the file keeps the
+  // table until the next confirmation.
+  void KeepUnsavedTable(std::unique_ptr<TPCREManager> table);
+
   // The rule's text for an article: the table's result with bytes up to 0x20 trimmed
   // from both ends, or the no-match text when that leaves nothing. A failure while
   // matching counts as no result.

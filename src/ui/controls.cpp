@@ -84,13 +84,19 @@ class TRadioGroup::TRadioButton : public TControl {
 };
 
 TRadioGroup::TRadioGroup(TContainer* parent, const Rect& r, std::u8string_view caption,
-                         std::initializer_list<std::u8string_view> items, int item_height)
+                         std::initializer_list<std::u8string_view> items, int columns)
     : TGroupBox(parent, r, caption) {
-  int top = 18;
+  columns = columns < 1 ? 1 : columns;
+  const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
+  constexpr int kTop = 18;  // below the caption
+  const int height = rows > 0 ? (r.Height - kTop - 4) / rows : 0;
+  const int width = (r.Width - 16) / columns;
+  int i = 0;
   for (std::u8string_view item : items) {
-    buttons_.push_back(std::make_unique<TRadioButton>(
-        this, Rect{10, top, r.Width - 20, item_height - 2}, item, buttons_.empty()));
-    top += item_height;
+    const Rect cell{8 + (i % columns) * width, kTop + (i / columns) * height, width - 4,
+                    height < 20 ? height : 20};
+    buttons_.push_back(std::make_unique<TRadioButton>(this, cell, item, i == 0));
+    ++i;
   }
 }
 

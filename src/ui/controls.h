@@ -63,9 +63,9 @@ class TGroupBox : public TContainer {
 // A group box of radio buttons, one choice at a time.
 class TRadioGroup : public TGroupBox {
  public:
-  // The choices stand one under the other, each item_height high.
+  // The choices fill the frame in rows of `columns`, top to bottom.
   TRadioGroup(TContainer* parent, const Rect& r, std::u8string_view caption,
-              std::initializer_list<std::u8string_view> items, int item_height = 20);
+              std::initializer_list<std::u8string_view> items, int columns = 1);
   int ItemIndex() const;  // -1 when none is chosen
   void SetItemIndex(int index);
   int Count() const { return static_cast<int>(buttons_.size()); }

@@ -79,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int32_t inserted = InsertCollection(path, name, -1);
   Check((inserted > 0) == Storable(name));
-  const int32_t id = inserted > 0 ? inserted : 1;
+  // Entries go only into a collection that exists: one with a plain name when this one
+  // was refused.
+  const int32_t id = inserted > 0 ? inserted : InsertCollection(path, "fallback", -1);
+  Check(id > 0);
   if (inserted > 0) {
     Check(FindCollectionId(path, name) == (name.empty() ? -1 : id));
     NameValueList listed;
@@ -91,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TCRCBase entries;
   entries.Add(&entry);
-  InsertCollectionEntries(path, id, &entries);
+  const bool entry_storable = Storable(entry.FileName) && Storable(entry.SubDir);
+  Check(InsertCollectionEntries(path, id, &entries) == entry_storable);
   TCRCBase back;
   Check(SelectCollectionEntries(path, id, &back));
-  const bool entry_storable = Storable(entry.FileName) && Storable(entry.SubDir);
   Check(back.GetCount() == (entry_storable ? 1 : 0));
   if (entry_storable) {
     const TFileInfo* e = back.GetItem(0);
@@ -106,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(SelectCollectionFolder(path, id) == (Storable(folder) ? Stored(folder) : ""));
 
   // Nothing else was written, and the schema is whole.
-  Check(Query("SELECT COUNT(*) FROM collectionnames;") == (inserted > 0 ? "1" : "0"));
+  Check(Query("SELECT COUNT(*) FROM collectionnames;") == "1");
   Check(Query("SELECT COUNT(*) FROM collection_crcdata;") == (entry_storable ? "1" : "0"));
   Check(Query("SELECT COUNT(*) FROM collectionfolder;") == (Storable(folder) ? "1" : "0"));
   Check(Query("SELECT COUNT(*) FROM sqlite_master;") == "9");

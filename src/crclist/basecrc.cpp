@@ -154,15 +154,26 @@ std::optional<uint32_t> ParseListCRC(std::string_view text) {
 std::optional<int32_t> ParseListSize(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20 && text.front() != 0)
     text.remove_prefix(1);
-  // from_chars takes a minus sign itself; a plus sign must stand right before a digit.
+  const char* const last = text.data() + text.size();
+  if (!text.empty() && text.front() == '-') {
+    // No file is that size: a negative value is a marker (-1, unknown) and is kept only
+    // when it is one a record can hold.
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), last, value, 10);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return value;
+  }
+  // A plus sign must stand right before a digit.
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
     if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   }
-  int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  // Images of DVDs and larger are listed with their full size; the record of such a file
+  // keeps the low 32 bits, and so must the list entry, or the entry could never match.
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), last, value, 10);
+  if (ec != std::errc() || end != last) return std::nullopt;
+  return RecordSize(value);
 }
 
 }  // namespace crclist

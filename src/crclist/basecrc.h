@@ -78,11 +78,21 @@ class TCRCBase {
   std::string ListFileName;
 };
 
+// The size a record keeps of a length in bytes: its low 32 bits read as a signed number.
+// Records hold the sizes of files on disk and from the host in this form and databases
+// store it, so lists, records and databases compare sizes alike: a 3,000,000,000 byte
+// file is kept as -1294967296, a 4,700,000,000 byte one as 405032704.
+constexpr int32_t RecordSize(uint64_t length) {
+  return static_cast<int32_t>(static_cast<uint32_t>(length));
+}
+
 // Field readers shared by the list formats; nullopt when the text does not parse.
 // A CRC-32 in hexadecimal: at most eight significant digits, either letter case, no blanks.
 std::optional<uint32_t> ParseListCRC(std::string_view text);
 // A size in decimal with its separators removed: leading blanks and a sign allowed,
-// trailing blanks and other characters not, and it must fit in 32 bits.
+// trailing blanks and other characters not. A size up to 2^64 - 1 comes back as
+// RecordSize keeps it, so a list entry for a file of 2 GiB or more matches the file's
+// record; a negative size (-1: unknown) must fit in 32 bits as it stands.
 std::optional<int32_t> ParseListSize(std::string_view text);
 
 }  // namespace crclist

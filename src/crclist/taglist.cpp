@@ -1,7 +1,9 @@
 #include "crclist/taglist.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
 
 namespace crclist {
 
@@ -15,7 +17,7 @@ void TTaggedList::SetGrowBy(int32_t n) {
 
 void TTaggedList::SetCapacity(uint32_t n) {
   if (n == Capacity || n == 0) return;
-  auto array = std::make_unique<Pair[]>(n);
+  auto array = std::make_unique_for_overwrite<Pair[]>(n);
   const uint32_t keep = std::min(Count, n);
   if (keep > 0) std::memcpy(array.get(), First, keep * sizeof(Pair));
   Base = std::move(array);
@@ -25,15 +27,20 @@ void TTaggedList::SetCapacity(uint32_t n) {
 }
 
 int32_t TTaggedList::Add(int32_t tag, void* pointer) {
+  // Indexes are signed 32-bit: one more pair could not be counted.
+  if (Count >= uint32_t(INT32_MAX)) throw std::bad_alloc();
   // The room freed at the front by Delete(0) is reclaimed here, with one move.
   if (First != Base.get()) {
     std::memmove(Base.get(), First, Count * sizeof(Pair));
     First = Base.get();
   }
   if (Count == Capacity) {
-    // A negative step cannot shrink the array below what is in use.
-    const int64_t grown = int64_t(Capacity) + std::max<int32_t>(GrowBy, 1);
-    SetCapacity(uint32_t(std::min<int64_t>(grown, UINT32_MAX)));
+    // Growing by a fixed step copies the whole array every few appends, which makes
+    // building a long list quadratic; growing by a share of the capacity keeps an append
+    // amortised constant. GrowBy stays the least step; a negative one cannot shrink the
+    // array below what is in use.
+    const int64_t step = std::max<int64_t>({GrowBy, Capacity / 2, 1});
+    SetCapacity(uint32_t(std::min<int64_t>(int64_t(Capacity) + step, INT32_MAX)));
   }
   First[Count] = {tag, pointer};
   return int32_t(Count++);

@@ -20,7 +20,10 @@ class TTaggedList {
   TTaggedList& operator=(const TTaggedList&) = delete;
   ~TTaggedList() = default;
 
-  // Pairs added when an append finds the array full; 0 is ignored.
+  // The least number of pairs added when an append finds the array full; 0 is ignored.
+  // A full array grows by half its capacity when that is more, so that appending stays
+  // cheap however long the list gets (a list of a million entries would otherwise be
+  // copied ten thousand times while it is built).
   void SetGrowBy(int32_t n);
   int32_t GetGrowBy() const { return GrowBy; }
   // Reallocates to exactly n pairs, dropping pairs beyond n; 0 is ignored.
@@ -28,7 +31,8 @@ class TTaggedList {
   uint32_t GetCapacity() const { return Capacity; }
   uint32_t GetCount() const { return Count; }
 
-  // Appends and returns the new pair's index.
+  // Appends and returns the new pair's index. Throws std::bad_alloc when there is no
+  // room, and when the list already holds as many pairs as an index can count.
   int32_t Add(int32_t tag, void* pointer);
   void Delete(int32_t index);  // "Delete: Out of bounds"
   void Clear();                // empty, back at the initial capacity

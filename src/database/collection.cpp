@@ -36,6 +36,7 @@ constexpr std::string_view kFolderTableAndIndexes[] = {
 };
 
 constexpr std::string_view kBegin = "BEGIN;";
+constexpr std::string_view kBeginImmediate = "BEGIN IMMEDIATE;";
 constexpr std::string_view kCommit = "COMMIT;";
 
 // Runs the query and sets one "id=name" line per row; true when every row was read.
@@ -118,21 +119,35 @@ bool DeleteCollection(const std::string& path, int32_t collection_id) {
   });
 }
 
-void InsertCollectionEntries(const std::string& path, int32_t collection_id, TCRCBase* list) {
-  if (list == nullptr) return;
-  Silently([&] {
+bool InsertCollectionEntries(const std::string& path, int32_t collection_id, TCRCBase* list) {
+  if (list == nullptr) return false;
+  return Silently(false, [&] {
     TSQLiteDB db;
-    if (!db.Open(path, false)) return;
-    db.Exec(kBegin);
-    for (int i = 0; i < list->GetCount(); ++i) {
+    if (!db.Open(path, false)) return false;
+    const std::string find =
+        FormatSQL("SELECT 1 FROM collectionnames WHERE collectionid = %d;", {collection_id});
+    const auto exists = [&] {
+      return FirstValue(db, find, [](TSQLiteResult&) { return true; }).has_value();
+    };
+    // Without the collection the file is left as it is: even a write transaction that
+    // writes nothing would turn an empty file into a database.
+    if (!exists()) return false;
+    // The write lock from the start, and the check made again under it: in a plain
+    // transaction another program could still delete the collection between the check
+    // and the first insert (and a transaction that reads before it writes can meet
+    // another writer in a deadlock that SQLite breaks by refusing one of them at once).
+    if (!db.Exec(kBeginImmediate)) return false;
+    bool stored = exists();
+    for (int i = 0; stored && i < list->GetCount(); ++i) {
       const TFileInfo* e = list->GetItem(i);
       const std::string sql = FormatSQL(
           "INSERT INTO collection_crcdata (collectionid,filename,size,crc,subdir) values "
           "(%d,'%s',%d,%u,'%s');",
           {collection_id, e->FileName, e->Size, e->CRC, e->SubDir});
-      if (!db.Exec(sql)) break;
+      stored = db.Exec(sql);
     }
-    db.Exec(kCommit);
+    const bool committed = db.Exec(kCommit);
+    return stored && committed;
   });
 }
 

@@ -35,11 +35,17 @@ bool UpdateCollectionName(const std::string& path, int32_t collection_id, const 
 bool DeleteCollection(const std::string& path, int32_t collection_id);
 
 // Adds the list's entries in list order in one transaction, stopping at the first that
-// cannot be stored; those before it stay. No list, nothing done.
-void InsertCollectionEntries(const std::string& path, int32_t collection_id, crclist::TCRCBase* list);
+// cannot be stored; those before it stay. The collection must exist when the
+// transaction starts, and no other writer can delete it before the entries are in: ids
+// of deleted collections are given out again, so entries meant for a deleted one would
+// otherwise land in whichever collection has its id now. A missing collection or no
+// list: nothing done. True when every entry was stored and committed.
+bool InsertCollectionEntries(const std::string& path, int32_t collection_id,
+                             crclist::TCRCBase* list);
 // Appends the collection's entries to the list (which keeps its own entries) in file
 // name order. True when every row was read; rows read before a failure stay appended.
-bool SelectCollectionEntries(const std::string& path, int32_t collection_id, crclist::TCRCBase* list);
+bool SelectCollectionEntries(const std::string& path, int32_t collection_id,
+                             crclist::TCRCBase* list);
 // Removes every entry of the collection whose CRC-32 is listed, whatever its name; the
 // collection itself stays. Returns the number of entries left (0: now empty), or -1. No
 // list removes nothing.

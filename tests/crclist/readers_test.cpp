@@ -1,5 +1,12 @@
-// The SFV, CSV and CRC list readers on small lists written by the tests.
+// The SFV, CSV and CRC list readers on lists written by the tests: small ones, and a
+// generated one of a million lines.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "crclist/crc.h"
 #include "crclist/csv.h"
@@ -120,7 +127,7 @@ TEST(CsvFile, Lines) {
       "c.rar,1048576,1234FEDC,,note\r\n"
       "d.rar,,1234FEDC\r\n"            // empty size
       "e.rar,1048576\r\n"              // two fields
-      "f.rar,3000000000,1234FEDC\r\n"  // size beyond 32 bits
+      "f.rar,3000000000,1234FEDC\r\n"  // 2 GiB and more: the low 32 bits, as records keep it
       "Name,Size,CRC\r\n"              // a header line does not parse
       "; comment\r\n"
       " g.rar, 12,00000001,sub,x,ignored\r\n"  // nothing trimmed, leading blanks in a size are fine
@@ -128,7 +135,8 @@ TEST(CsvFile, Lines) {
       "i.rar,12, 00000001\r\n"                 // blank in the CRC
       "j.rar,-5,00000002\r\n");
   EXPECT_EQ(got, (Strings{"a.rar|1048576|1234FEDC|" + kDot + "|", "b.rar|1048576|1234FEDC|cd1|",
-                          "c.rar|1048576|1234FEDC|" + kDot + "|note", " g.rar|12|00000001|sub|x",
+                          "c.rar|1048576|1234FEDC|" + kDot + "|note",
+                          "f.rar|-1294967296|1234FEDC|" + kDot + "|", " g.rar|12|00000001|sub|x",
                           "j.rar|-5|00000002|" + kDot + "|"}));
 }
 
@@ -165,6 +173,102 @@ TEST(CrcFile, EndsAtTheFirstEmptyLineAndNeedsARule) {
   EXPECT_EQ(MeasureCrcColumns("---")[1].Width, 0u);
 }
 
+// Sizes as list files write them, and what a record keeps of them: up to 2^64 - 1 the low
+// 32 bits as a signed number, the form the record of the file itself has, so the entry
+// of a DVD image matches the image. Beyond that, or not a number: the line is skipped.
+TEST(ListSizes, ParseKeepsWhatARecordKeeps) {
+  struct Case {
+    std::string text;
+    std::optional<int32_t> size;  // nullopt: no entry
+  };
+  std::vector<Case> cases = {
+      {"0", 0},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MIN},
+      {"3000000000", -1294967296},
+      {"4294967295", -1},
+      {"4294967296", 0},
+      {"4700000000", 405032704},
+      {"18446744073709551615", -1},
+      {"18446744073709551616", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"+4700000000", 405032704},
+      {"   4700000000", 405032704},   // leading blanks are fine ...
+      {"4700000000 ", std::nullopt},  // ... trailing ones are not
+      {"-1", -1},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", std::nullopt},  // a negative size is a marker, never wrapped
+      {"-3000000000", std::nullopt},
+      {"-18446744073709551615", std::nullopt},
+      {"+", std::nullopt},
+      {"+-1", std::nullopt},
+      {"-+1", std::nullopt},
+      {"+ 1", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1e9", std::nullopt},
+      {"4700000000x", std::nullopt},
+      {"", std::nullopt},
+  };
+  // Generated: leading zeros do not count against the range, digits do.
+  cases.push_back({std::string(10000, '0') + "4700000000", 405032704});
+  cases.push_back({std::string(10000, '9'), std::nullopt});
+  cases.push_back({"-" + std::string(10000, '0') + "1", -1});
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseListSize(c.text), c.size) << c.text.substr(0, 40);
+  }
+  // The record's form of a length from the host or the disk.
+  EXPECT_EQ(RecordSize(3000000000u), -1294967296);
+  EXPECT_EQ(RecordSize(4700000000u), 405032704);
+  EXPECT_EQ(RecordSize(UINT64_MAX), -1);
+  EXPECT_EQ(RecordSize(uint64_t(INT32_MAX) + 1), INT32_MIN);
+}
+
+// The same sizes through the CSV and CRC readers, plain and with thousands separators
+// (commas, which CSV must quote, or dots).
+TEST(ListSizes, LargeSizesReachTheListWithAndWithoutSeparators) {
+  const auto with_separators = [](const std::string& digits, char separator) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+      out += digits[i];
+    }
+    return out;
+  };
+  const struct {
+    std::string number;
+    std::optional<int32_t> size;
+  } sizes[] = {{"3000000000", -1294967296},
+               {"4700000000", 405032704},
+               {"18446744073709551615", -1},
+               {"18446744073709551616", std::nullopt}};
+  std::string csv, crc = "--------------- ------------------------------ ---- --------\n";
+  Strings expected;
+  int line = 0;
+  for (const auto& [number, size] : sizes) {
+    for (const std::string& text :
+         {number, with_separators(number, ','), with_separators(number, '.')}) {
+      char name[16], crc_text[9];
+      std::snprintf(name, sizeof name, "f%02d.iso", line);
+      std::snprintf(crc_text, sizeof crc_text, "%08X", line);
+      ++line;
+      csv += std::string(name) + ",\"" + text + "\"," + crc_text + "\n";
+      char row[96];
+      std::snprintf(row, sizeof row, "%-15s %30s date %s\n", name, text.c_str(), crc_text);
+      crc += row;
+      if (size)
+        expected.push_back(std::string(name) + "|" + std::to_string(*size) + "|" + crc_text);
+    }
+  }
+  const auto without_subdir_and_extra = [](Strings entries) {
+    for (std::string& e : entries) e = e.substr(0, e.find('|', e.find('|', e.find('|') + 1) + 1));
+    return entries;
+  };
+  EXPECT_EQ(without_subdir_and_extra(Load<TCSVFile>(csv)), expected);
+  Strings crc_expected = expected;
+  for (std::string& e : crc_expected) e.insert(7, std::string(15 - 7, ' '));  // padded names
+  EXPECT_EQ(without_subdir_and_extra(Load<TCRCFile>(crc)), crc_expected);
+}
+
 TEST(ListReaders, HostileBytesNeverBreakReading) {
   const std::string nul_inside =
       std::string("a.rar 00000001\n", 15) + std::string(1, '\0') + "b.rar 00000002\n";
@@ -178,6 +282,30 @@ TEST(ListReaders, HostileBytesNeverBreakReading) {
   }
   // Lone CRs end lines too.
   EXPECT_EQ(Load<TSFVFile>("a.rar 1\rb.rar 2").size(), 2u);
+}
+
+// A list as long as whole archives make them: every line becomes an entry, in order,
+// and entries are found by CRC to the last.
+TEST(ListReaders, AMillionLinesLoadWhole) {
+  constexpr int kLines = 1 << 20;
+  std::string text;
+  text.reserve(kLines * 24);
+  char line[32];
+  for (int i = 0; i < kLines; ++i) {
+    std::snprintf(line, sizeof line, "p%07d.rar %08X\n", i, i * 4099u);
+    text += line;
+  }
+  TempDir dir;
+  ASSERT_TRUE(platform::WriteWholeFile(dir / "long.sfv", text));
+  TSFVFile sfv;
+  ASSERT_TRUE(sfv.LoadFromFile(dir / "long.sfv"));
+  ASSERT_EQ(sfv.GetCount(), kLines);
+  for (int i : {0, 1000, kLines / 2, kLines - 1}) {
+    std::snprintf(line, sizeof line, "p%07d.rar", i);
+    EXPECT_EQ(sfv.GetItem(i)->FileName, line);
+    EXPECT_EQ(sfv.GetItem(i)->CRC, i * 4099u);
+  }
+  EXPECT_EQ(sfv.IndexOfCRC((kLines - 1) * 4099u), kLines - 1);
 }
 
 }  // namespace

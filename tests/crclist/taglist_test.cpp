@@ -14,24 +14,51 @@ void* P(intptr_t n) {
   return reinterpret_cast<void*>(n);
 }
 
-TEST(TaggedList, GrowsInStepsAndClearShrinksBack) {
+TEST(TaggedList, GrowsByHalfOrGrowByAndClearShrinksBack) {
   TTaggedList list;
   EXPECT_EQ(list.GetCapacity(), 1000u);
   for (int i = 0; i < 1000; ++i) EXPECT_EQ(list.Add(i, P(i)), i);
   EXPECT_EQ(list.GetCapacity(), 1000u);
   list.Add(1000, P(1000));
-  EXPECT_EQ(list.GetCapacity(), 1100u);
+  EXPECT_EQ(list.GetCapacity(), 1500u);  // half again: more than GrowBy's 100
   while (list.GetCount() < 5000) list.Add(0, nullptr);
-  EXPECT_EQ(list.GetCapacity(), 5000u);
+  EXPECT_EQ(list.GetCapacity(), 5062u);  // 1500, 2250, 3375, 5062
+  EXPECT_EQ(list.GetTag(1000), 1000);
   list.Clear();
   EXPECT_EQ(list.GetCount(), 0u);
   EXPECT_EQ(list.GetCapacity(), 1000u);
 
   list.SetGrowBy(0);  // ignored
   EXPECT_EQ(list.GetGrowBy(), 100);
-  list.SetGrowBy(7);
+  list.SetGrowBy(5000);  // more than half: GrowBy is the step
   for (int i = 0; i < 1001; ++i) list.Add(i, nullptr);
-  EXPECT_EQ(list.GetCapacity(), 1007u);
+  EXPECT_EQ(list.GetCapacity(), 6000u);
+  list.SetGrowBy(-7);  // a negative step grows by half all the same
+  while (list.GetCount() < 6001) list.Add(0, nullptr);
+  EXPECT_EQ(list.GetCapacity(), 9000u);
+}
+
+// A list of a million entries (an SFV file of a whole archive) is built with fewer than
+// twenty reallocations, not ten thousand.
+TEST(TaggedList, AMillionAppendsReallocateLogarithmically) {
+  TTaggedList list;
+  constexpr int32_t kPairs = 1 << 20;
+  int reallocations = 0;
+  uint32_t capacity = list.GetCapacity();
+  for (int32_t i = 0; i < kPairs; ++i) {
+    ASSERT_EQ(list.Add(i, P(i)), i);
+    if (list.GetCapacity() != capacity) {
+      ASSERT_GE(list.GetCapacity(), capacity + capacity / 2) << "after " << i << " pairs";
+      capacity = list.GetCapacity();
+      ++reallocations;
+    }
+  }
+  EXPECT_LE(reallocations, 18);  // log1.5(1048576 / 1000) is 17.1
+  for (int32_t i : {0, 999, 1000, kPairs / 2, kPairs - 1}) {
+    EXPECT_EQ(list.GetTag(i), i);
+    EXPECT_EQ(list.Get(i), P(i));
+  }
+  EXPECT_EQ(list.IndexOfTag(kPairs - 1, 0), kPairs - 1);
 }
 
 TEST(TaggedList, FrontRemovalIsAQueue) {

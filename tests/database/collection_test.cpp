@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -197,10 +198,12 @@ TEST_F(CollectionTest, EntriesKeepTheirFieldsAndComeBackByName) {
         Entry("c.bin", 7, 0, sub), Entry("B.bin", 8, 1, "")}) {
     in.Add(&e);
   }
-  InsertCollectionEntries(path_, id, &in);
-  InsertCollectionEntries(path_, other, &in);
-  InsertCollectionEntries(path_, other, &in);  // the same names again are more entries
-  InsertCollectionEntries(path_, id, nullptr);
+  EXPECT_TRUE(InsertCollectionEntries(path_, id, &in));
+  EXPECT_TRUE(InsertCollectionEntries(path_, other, &in));
+  EXPECT_TRUE(InsertCollectionEntries(path_, other, &in));  // the same names again are more entries
+  EXPECT_FALSE(InsertCollectionEntries(path_, id, nullptr));
+  TCRCBase empty;
+  EXPECT_TRUE(InsertCollectionEntries(path_, id, &empty));
   EXPECT_EQ(Raw("SELECT COUNT(*) FROM collection_crcdata WHERE collectionid = " +
                 std::to_string(other) + ";"),
             "8");
@@ -327,6 +330,50 @@ TEST_F(CollectionTest, FolderIsOnePerCollectionAndGoesWithIt) {
   EXPECT_EQ(FindCollectionId(path_, "c"), -1);
 }
 
+// SQLite gives the id of the newest collection out again once it is deleted. Entries
+// sent for a deleted collection must be refused, or they would wait in the file and turn
+// up as entries of the next collection that gets its id.
+TEST_F(CollectionTest, EntriesForADeletedCollectionAreRefused) {
+  TCRCBase in;
+  const TFileInfo e = Entry("old.bin", 1, 1, "");
+  in.Add(&e);
+  const int32_t old_id = InsertCollection(path_, "old", -1);
+  ASSERT_GT(old_id, 0);
+  ASSERT_TRUE(DeleteCollection(path_, old_id));
+  EXPECT_FALSE(InsertCollectionEntries(path_, old_id, &in));
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collection_crcdata;"), "0");
+  EXPECT_FALSE(InsertCollectionEntries(path_, 12345, &in));  // never was one
+
+  const int32_t new_id = InsertCollection(path_, "new", -1);
+  ASSERT_EQ(new_id, old_id);  // the id is reused
+  TCRCBase entries;
+  ASSERT_TRUE(SelectCollectionEntries(path_, new_id, &entries));
+  EXPECT_EQ(entries.GetCount(), 0);
+}
+
+// The check and the inserts are one transaction: a delete committed by another
+// connection while the insert waits for the file is seen, and no entry is left behind.
+TEST_F(CollectionTest, DeleteCommittedWhileEntriesWaitLeavesNone) {
+  const int32_t id = InsertCollection(path_, "doomed", -1);
+  ASSERT_GT(id, 0);
+  TSQLiteDB other;
+  ASSERT_TRUE(other.Open(path_, false));
+  ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE;"));
+  ASSERT_TRUE(other.Exec(FormatSQL("DELETE FROM collectionnames WHERE collectionid = %d;", {id})));
+  auto inserted = std::async(std::launch::async, [&] {
+    TCRCBase in;
+    const TFileInfo e = Entry("late.bin", 1, 1, "");
+    in.Add(&e);
+    return InsertCollectionEntries(path_, id, &in);
+  });
+  // Time for the insert to reach the file and wait; if it has not yet, it starts after
+  // the commit, which the test must pass all the same.
+  EXPECT_EQ(inserted.wait_for(300ms), std::future_status::timeout);
+  ASSERT_TRUE(other.Exec("COMMIT;"));
+  EXPECT_FALSE(inserted.get());
+  EXPECT_EQ(Raw("SELECT COUNT(*) FROM collection_crcdata;"), "0");
+}
+
 // A statement that compiles but is refused when it runs is a failure, not a success.
 // Triggers stand in for whatever refuses a write (a full disk, a read-only file, a lock).
 TEST_F(CollectionTest, RefusedWritesReportFailure) {
@@ -355,7 +402,7 @@ TEST_F(CollectionTest, RefusedWritesReportFailure) {
   for (const TFileInfo& e : {Entry("a", 1, 1, ""), Entry("b", 2, 2, ""), Entry("c", 3, 3, "")}) {
     in.Add(&e);
   }
-  InsertCollectionEntries(path_, id, &in);
+  EXPECT_FALSE(InsertCollectionEntries(path_, id, &in));
   EXPECT_EQ(Raw("SELECT group_concat(filename) FROM collection_crcdata;"), "a");
 }
 
@@ -397,7 +444,7 @@ TEST(CollectionBadFile, EveryOperationGivesItsFailureValue) {
     EXPECT_EQ(InsertCollection(c.path, "a", -1), -1);
     EXPECT_FALSE(UpdateCollectionName(c.path, 1, "a"));
     EXPECT_FALSE(DeleteCollection(c.path, 1));
-    InsertCollectionEntries(c.path, 1, &list);
+    EXPECT_FALSE(InsertCollectionEntries(c.path, 1, &list));
     EXPECT_FALSE(SelectCollectionEntries(c.path, 1, &list));
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_EQ(DeleteEntriesByCRC(c.path, 1, &list), -1);
@@ -452,6 +499,7 @@ std::string ReadOnlyMismatches(const std::string& path, int32_t id) {
   expect(SelectAllCollections(path, names) && names.Count() == 1, "list");
   expect(SelectCollectionEntries(path, id, &entries) && entries.GetCount() == 1, "entries");
   expect(InsertCollection(path, "d", -1) == -1, "insert");
+  expect(!InsertCollectionEntries(path, id, &entries), "insert entries");
   expect(!UpdateCollectionName(path, id, "d"), "rename");
   expect(!DeleteCollection(path, id), "delete");
   expect(DeleteEntriesByCRC(path, id, &entries) == 1, "delete entries");

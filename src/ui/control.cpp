@@ -6,16 +6,42 @@
 #include "ui/form.h"
 
 namespace ui {
-namespace {
-
-constexpr wchar_t kContainerClass[] = L"QorvContainer";
-constexpr wchar_t kWrapperProperty[] = L"QorvControl";
-
-}  // namespace
 
 LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 namespace {
+
+// Every plug-in DLL carries its own copy of this layer inside one host process: the
+// container class and the wrapper property belong to the module this code is in, and
+// their names carry its address. A class registered by a DLL outlives the DLL's
+// unloading; named so, a later copy loaded elsewhere never meets a class whose window
+// procedure points into a freed library.
+HINSTANCE ThisModule() {
+  static const HINSTANCE module = [] {
+    HMODULE m = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&ContainerProc), &m);
+    return m;
+  }();
+  return module;
+}
+
+std::wstring ModuleSuffix() {
+  wchar_t suffix[24];
+  wsprintfW(suffix, L".%p", static_cast<void*>(ThisModule()));
+  return suffix;
+}
+
+const wchar_t* ContainerClass() {
+  static const std::wstring name = L"QorvContainer" + ModuleSuffix();
+  return name.c_str();
+}
+
+const wchar_t* WrapperProperty() {
+  static const std::wstring name = L"QorvControl" + ModuleSuffix();
+  return name.c_str();
+}
 
 void RegisterContainerClass() {
   static const bool registered = [] {
@@ -26,10 +52,10 @@ void RegisterContainerClass() {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = ContainerProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hInstance = ThisModule();
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kContainerClass;
+    wc.lpszClassName = ContainerClass();
     return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   }();
   (void)registered;
@@ -81,7 +107,7 @@ HFONT UiFont(bool bold) {
 
 TControl::~TControl() {
   if (handle_ && IsWindow(handle_)) {
-    RemovePropW(handle_, kWrapperProperty);
+    RemovePropW(handle_, WrapperProperty());
     DestroyWindow(handle_);
   }
 }
@@ -91,9 +117,9 @@ void TControl::Create(TContainer* parent, const wchar_t* window_class, DWORD sty
   RegisterContainerClass();
   parent_ = parent;
   if (parent) style |= WS_CHILD;
-  HWND hwnd = CreateWindowExW(ex_style, window_class, WideUtf8(text).c_str(), style, r.Left, r.Top,
-                              r.Width, r.Height, parent ? parent->Handle() : nullptr, nullptr,
-                              GetModuleHandleW(nullptr), this);
+  HWND hwnd =
+      CreateWindowExW(ex_style, window_class, WideUtf8(text).c_str(), style, r.Left, r.Top, r.Width,
+                      r.Height, parent ? parent->Handle() : nullptr, nullptr, ThisModule(), this);
   if (!hwnd) return;
   Bind(hwnd);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
@@ -101,11 +127,11 @@ void TControl::Create(TContainer* parent, const wchar_t* window_class, DWORD sty
 
 void TControl::Bind(HWND hwnd) {
   handle_ = hwnd;
-  SetPropW(hwnd, kWrapperProperty, this);
+  SetPropW(hwnd, WrapperProperty(), this);
 }
 
 TControl* TControl::FromHandle(HWND hwnd) {
-  return hwnd ? static_cast<TControl*>(GetPropW(hwnd, kWrapperProperty)) : nullptr;
+  return hwnd ? static_cast<TControl*>(GetPropW(hwnd, WrapperProperty())) : nullptr;
 }
 
 std::string TControl::Text() const {
@@ -163,7 +189,7 @@ void TControl::SetHint(std::u8string_view utf8) {
 
 void TContainer::CreateContainer(TContainer* parent, DWORD style, DWORD ex_style, const Rect& r,
                                  std::u8string_view text, bool clip_children) {
-  Create(parent, kContainerClass, style | (clip_children ? WS_CLIPCHILDREN : 0),
+  Create(parent, ContainerClass(), style | (clip_children ? WS_CLIPCHILDREN : 0),
          ex_style | WS_EX_CONTROLPARENT, r, text);
 }
 

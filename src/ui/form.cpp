@@ -41,6 +41,11 @@ void TForm::SetCancelButton(TButton* b) {
   cancel_ = b;
 }
 
+void TForm::SetModalResult(TModalResult r) {
+  modal_result_ = r;
+  if (r != TModalResult::None) PostMessageW(Handle(), WM_NULL, 0, 0);
+}
+
 void TForm::Show() {
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
@@ -92,7 +97,7 @@ TModalResult TForm::ShowModal() {
 
 bool TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   if (message == WM_CLOSE) {
-    modal_result_ = TModalResult::Cancel;
+    SetModalResult(TModalResult::Cancel);
     result = 0;
     return true;
   }

@@ -28,7 +28,9 @@ class TForm : public TContainer {
   // Shows it without waiting.
   void Show();
   TModalResult ModalResult() const { return modal_result_; }
-  void SetModalResult(TModalResult r) { modal_result_ = r; }
+  // Ends a modal showing. A message is posted so that the modal loop wakes up even when
+  // the result was set while a message sent from another thread was handled.
+  void SetModalResult(TModalResult r);
 
   // Enter presses the default button, Esc the cancel button (when enabled).
   void SetDefaultButton(TButton* b);

@@ -68,6 +68,8 @@ HWND ChildOf(UINT message, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<HWND>(lparam);
     case WM_NOTIFY:
       return reinterpret_cast<NMHDR*>(lparam)->hwndFrom;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
@@ -123,6 +125,23 @@ void TControl::Create(TContainer* parent, const wchar_t* window_class, DWORD sty
   if (!hwnd) return;
   Bind(hwnd);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
+}
+
+void TControl::CreateIn(HWND foreign_parent, const wchar_t* window_class, DWORD style,
+                        DWORD ex_style, const Rect& r) {
+  RegisterContainerClass();
+  // A message-only window is no child.
+  if (foreign_parent != HWND_MESSAGE) style |= WS_CHILD;
+  HWND hwnd = CreateWindowExW(ex_style, window_class, L"", style, r.Left, r.Top, r.Width, r.Height,
+                              foreign_parent, nullptr, ThisModule(), this);
+  if (!hwnd) return;
+  Bind(hwnd);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
+}
+
+const wchar_t* TContainer::ContainerClassName() {
+  RegisterContainerClass();
+  return ContainerClass();
 }
 
 void TControl::Bind(HWND hwnd) {
@@ -217,6 +236,11 @@ bool TContainer::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESU
     case WM_NOTIFY:
       result = child->OnNotify(reinterpret_cast<NMHDR*>(lparam));
       return true;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      child->OnScroll();
+      result = 0;
+      return true;
     default:
       if (HBRUSH brush = child->OnColor(reinterpret_cast<HDC>(wparam))) {
         result = reinterpret_cast<LRESULT>(brush);
@@ -244,6 +268,10 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
 
 TPanel::TPanel(TContainer* parent, const Rect& r) {
   CreateContainer(parent, WS_VISIBLE, 0, r);
+}
+
+TPanel::TPanel(HWND foreign_parent, const Rect& r) {
+  CreateIn(foreign_parent, ContainerClass(), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, r);
 }
 
 }  // namespace ui

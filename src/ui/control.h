@@ -49,6 +49,8 @@ class TControl {
   // Reflected from the parent container; the default ignores them.
   virtual void OnCommand(WORD code) {}
   virtual LRESULT OnNotify(NMHDR* header) { return 0; }
+  // WM_HSCROLL / WM_VSCROLL from this control (up-down arrows, track bars).
+  virtual void OnScroll() {}
   // WM_CTLCOLORSTATIC / WM_CTLCOLOREDIT / WM_CTLCOLORBTN: a brush, or null for the default.
   virtual HBRUSH OnColor(HDC dc) { return nullptr; }
 
@@ -58,6 +60,9 @@ class TControl {
   // it to this object.
   void Create(TContainer* parent, const wchar_t* window_class, DWORD style, DWORD ex_style,
               const Rect& r, std::u8string_view text = {});
+  // The same inside a window that is not ours (Parent() is then null).
+  void CreateIn(HWND foreign_parent, const wchar_t* window_class, DWORD style, DWORD ex_style,
+                const Rect& r);
   void Bind(HWND hwnd);
 
  private:
@@ -81,6 +86,8 @@ class TContainer : public TControl {
   // container and paints only part of it (a group box's frame).
   void CreateContainer(TContainer* parent, DWORD style, DWORD ex_style, const Rect& r,
                        std::u8string_view text = {}, bool clip_children = true);
+  // The window class of containers, for windows of ours without a wrapper's parent.
+  static const wchar_t* ContainerClassName();
 
  private:
   friend LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM);
@@ -90,6 +97,8 @@ class TContainer : public TControl {
 class TPanel : public TContainer {
  public:
   TPanel(TContainer* parent, const Rect& r);
+  // A panel inside a window that is not ours (a host's window that hosts a status panel).
+  TPanel(HWND foreign_parent, const Rect& r);
 };
 
 // Texts across the edge.

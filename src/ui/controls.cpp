@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include <commctrl.h>
+
 namespace ui {
 
 TLabel::TLabel(TContainer* parent, const Rect& r, std::u8string_view caption) {
@@ -117,6 +119,85 @@ void TRadioGroup::SetItemIndex(int index) {
   for (std::size_t i = 0; i < buttons_.size(); ++i)
     SendMessageW(buttons_[i]->Handle(), BM_SETCHECK,
                  static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+TListBox::TListBox(TContainer* parent, const Rect& r) {
+  Create(parent, L"LISTBOX",
+         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE,
+         r);
+}
+
+void TListBox::Clear() {
+  SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+}
+
+int TListBox::Add(std::string_view cp932) {
+  return static_cast<int>(
+      SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(cp932).c_str())));
+}
+
+int TListBox::Count() const {
+  return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0));
+}
+
+std::string TListBox::Item(int index) const {
+  const LRESULT n = SendMessageW(Handle(), LB_GETTEXTLEN, index, 0);
+  if (n == LB_ERR) return {};
+  std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
+  SendMessageW(Handle(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(w.data()));
+  w.resize(static_cast<std::size_t>(n));
+  return Narrow(w);
+}
+
+int TListBox::ItemIndex() const {
+  const LRESULT i = SendMessageW(Handle(), LB_GETCURSEL, 0, 0);
+  return i == LB_ERR ? -1 : static_cast<int>(i);
+}
+
+void TListBox::SetItemIndex(int index) {
+  SendMessageW(Handle(), LB_SETCURSEL, index, 0);
+}
+
+void TListBox::OnCommand(WORD code) {
+  if (code == LBN_SELCHANGE && OnClick) OnClick();
+}
+
+TProgressBar::TProgressBar(TContainer* parent, const Rect& r) {
+  Create(parent, PROGRESS_CLASSW, WS_VISIBLE, 0, r);
+  SetRange(0, 100);
+}
+
+void TProgressBar::SetRange(int min, int max) {
+  SendMessageW(Handle(), PBM_SETRANGE32, min, max);
+}
+
+void TProgressBar::SetPosition(int position) {
+  SendMessageW(Handle(), PBM_SETPOS, position, 0);
+}
+
+int TProgressBar::Position() const {
+  return static_cast<int>(SendMessageW(Handle(), PBM_GETPOS, 0, 0));
+}
+
+TUpDown::TUpDown(TContainer* parent, TEdit& buddy, int min, int max) {
+  const Rect b = buddy.Bounds();
+  Create(parent, UPDOWN_CLASSW,
+         WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0,
+         {b.Left + b.Width, b.Top, 16, b.Height});
+  SendMessageW(Handle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy.Handle()), 0);
+  SendMessageW(Handle(), UDM_SETRANGE32, min, max);
+}
+
+int TUpDown::Position() const {
+  return static_cast<int>(SendMessageW(Handle(), UDM_GETPOS32, 0, 0));
+}
+
+void TUpDown::SetPosition(int position) {
+  SendMessageW(Handle(), UDM_SETPOS32, 0, position);
+}
+
+void TUpDown::OnScroll() {
+  if (OnChange) OnChange();
 }
 
 }  // namespace ui

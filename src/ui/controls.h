@@ -77,4 +77,38 @@ class TRadioGroup : public TGroupBox {
   std::vector<std::unique_ptr<TRadioButton>> buttons_;
 };
 
+// A list of texts, one selected at a time.
+class TListBox : public TControl {
+ public:
+  TListBox(TContainer* parent, const Rect& r);
+  void Clear();
+  int Add(std::string_view cp932);
+  int Count() const;
+  std::string Item(int index) const;
+  int ItemIndex() const;  // -1 when none is selected
+  void SetItemIndex(int index);
+  std::function<void()> OnClick;  // the selection changed
+  void OnCommand(WORD code) override;
+};
+
+class TProgressBar : public TControl {
+ public:
+  // A bar over 0..100 until SetRange says otherwise.
+  TProgressBar(TContainer* parent, const Rect& r);
+  void SetRange(int min, int max);
+  void SetPosition(int position);
+  int Position() const;
+};
+
+// Arrows beside an edit that step the number in it between min and max.
+class TUpDown : public TControl {
+ public:
+  TUpDown(TContainer* parent, TEdit& buddy, int min, int max);
+  int Position() const;
+  void SetPosition(int position);
+  // After an arrow changed the number.
+  std::function<void()> OnChange;
+  void OnScroll() override;
+};
+
 }  // namespace ui

@@ -3,13 +3,17 @@
 #include <commctrl.h>
 
 #include "ui/controls.h"
+#include "ui/menu.h"
 
 namespace ui {
 
-TForm::TForm(HWND parent, std::u8string_view caption, int client_width, int client_height)
+TForm::TForm(HWND parent, std::u8string_view caption, int client_width, int client_height,
+             TBorderStyle border)
     : owner_(parent) {
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  const DWORD ex_style = WS_EX_DLGMODALFRAME;
+  const bool dialog = border == TBorderStyle::Dialog;
+  const DWORD style =
+      dialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME : WS_OVERLAPPEDWINDOW;
+  const DWORD ex_style = dialog ? WS_EX_DLGMODALFRAME : 0;
   RECT r{0, 0, client_width, client_height};
   AdjustWindowRectEx(&r, style, FALSE, ex_style);
   const int w = r.right - r.left, h = r.bottom - r.top;
@@ -20,7 +24,7 @@ TForm::TForm(HWND parent, std::u8string_view caption, int client_width, int clie
   if (Handle() && owner_)
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
   // Only the close box: no minimise, maximise or size entries in the system menu.
-  if (HMENU menu = GetSystemMenu(Handle(), FALSE)) {
+  if (HMENU menu = dialog ? GetSystemMenu(Handle(), FALSE) : nullptr) {
     DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
     DeleteMenu(menu, SC_MINIMIZE, MF_BYCOMMAND);
     DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
@@ -30,6 +34,19 @@ TForm::TForm(HWND parent, std::u8string_view caption, int client_width, int clie
 
 TForm::~TForm() {
   if (tooltip_) DestroyWindow(tooltip_);
+}
+
+void TForm::SetMenu(TMenu& menu) {
+  menu.AttachTo(Handle());
+}
+
+void TForm::SetStayOnTop(bool on_top) {
+  SetWindowPos(Handle(), on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool TForm::StayOnTop() const {
+  return (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
 void TForm::SetDefaultButton(TButton* b) {
@@ -109,6 +126,13 @@ bool TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& r
     result = 0;
     return true;
   }
+  // Menu bar items: a command from no control and no accelerator.
+  if (message == WM_COMMAND && lparam == 0 && HIWORD(wparam) == 0)
+    if (TMenuItem* item = TMenuItem::FromCommand(LOWORD(wparam))) {
+      item->Click();
+      result = 0;
+      return true;
+    }
   return TContainer::HandleMessage(message, wparam, lparam, result);
 }
 

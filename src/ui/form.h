@@ -15,9 +15,18 @@ class TButton;
 
 class TForm : public TContainer {
  public:
-  // A fixed dialog with only a close box, its client area of the given size, centred on
-  // the screen, owned by parent (may be null).
-  TForm(HWND parent, std::u8string_view caption, int client_width, int client_height);
+  enum class TBorderStyle {
+    Dialog,    // fixed, only a close box
+    Sizeable,  // a main window: resizable, minimise and maximise boxes
+  };
+  // A form with its client area of the given size, centred on the screen, owned by parent
+  // (may be null).
+  TForm(HWND parent, std::u8string_view caption, int client_width, int client_height,
+        TBorderStyle border = TBorderStyle::Dialog);
+
+  // Above every window that does not stay on top itself.
+  void SetStayOnTop(bool on_top);
+  bool StayOnTop() const;
   ~TForm() override;
 
   TForm* Form() override { return this; }
@@ -31,6 +40,9 @@ class TForm : public TContainer {
   // Ends a modal showing. A message is posted so that the modal loop wakes up even when
   // the result was set while a message sent from another thread was handled.
   void SetModalResult(TModalResult r);
+
+  // The form's menu bar; the menu must outlive the form or be destroyed first.
+  void SetMenu(class TMenu& menu);
 
   // Enter presses the default button, Esc the cancel button (when enabled).
   void SetDefaultButton(TButton* b);

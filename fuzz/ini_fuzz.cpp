@@ -4,9 +4,13 @@
 //     and writes back byte for byte the same text;
 //  2. names are found without regard to ASCII case;
 //  3. every value read, written to a fresh image, reads back the same, before and after
-//     a trip through its text.
+//     a trip through its text;
+//  4. read as a file's bytes (a byte order mark naming a Unicode encoding), the image can
+//     always be written back, in the encoding it was read in, and those bytes read again
+//     the same and write back byte for byte the same.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,5 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IniImage reread;
   reread.Parse(written.Text());
   Check(ReadAll(reread) == ReadAll(written));
+
+  IniImage file;
+  file.ParseFile(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::optional<std::string> stored = file.FileBytes();
+  Check(stored.has_value());
+  IniImage stored_again;
+  stored_again.ParseFile(*stored);
+  Check(stored_again.encoding() == file.encoding());
+  Check(ReadAll(stored_again) == ReadAll(file));
+  Check(stored_again.FileBytes() == stored);
   return 0;
 }

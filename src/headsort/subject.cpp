@@ -233,11 +233,13 @@ int32_t InitialLetterRule(std::string_view subject, std::string_view file_name,
                           char* out, int32_t capacity) {
   if (out == nullptr || capacity <= 0) return 0;
   // The subject rule cut to 2 bytes keeps a leading double-byte character whole; a
-  // single-byte initial then drops the byte after it.
+  // single-byte initial then drops the byte after it. A lead byte that makes no character
+  // with the byte after it is half a character: there is no initial to give.
   char letter[3] = {0, 0, 0};
   if (SubjectRule(subject, file_name, settings, expressions, letter, 2) <= 0) return 0;
-  if (!platform::IsLeadByte(static_cast<unsigned char>(letter[0]))) letter[1] = 0;
-  const std::size_t length = letter[1] != 0 ? 2 : 1;
+  const std::size_t length = platform::CharLengthAt(std::string_view(letter, 2), 0);
+  if (length == 1 && platform::IsLeadByte(static_cast<unsigned char>(letter[0]))) return 0;
+  if (length == 1) letter[1] = 0;
   const std::size_t room = std::min<std::size_t>(sizeof letter, static_cast<std::size_t>(capacity));
   if (room < length) return 0;
   std::memcpy(out, letter, room);

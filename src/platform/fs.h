@@ -39,6 +39,12 @@ bool RemoveDir(const std::string& path);                          // an empty fo
 bool RenameFile(const std::string& from, const std::string& to);  // fails when `to` exists
 bool DeleteFile(const std::string& path);
 
+// True when both paths exist and name one file or folder, however they are spelled: "."
+// and "..", either separator and a drive letter on Windows, the letter case the file
+// system ignores, links. Decided by the file's identity (volume and file number), not by
+// comparing texts, which no spelling rule can make complete.
+bool SameFile(const std::string& a, const std::string& b);
+
 // The largest piece ReadFileChunks hands over.
 inline constexpr std::size_t kReadChunkSize = std::size_t(1) << 20;
 // The buffer for reading a file of that many bytes: a small file needs no large buffer,

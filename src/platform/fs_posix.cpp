@@ -91,6 +91,11 @@ bool DeleteFile(const std::string& path) {
   return ::unlink(OnDisk(path).c_str()) == 0;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return Stat(a, sa) && Stat(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool ReadFileChunks(const std::string& path,
                     const std::function<void(const char*, std::size_t)>& consume) {
   const int fd = ::open(OnDisk(path).c_str(), O_RDONLY | O_CLOEXEC);

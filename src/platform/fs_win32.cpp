@@ -97,6 +97,20 @@ bool DeleteFile(const std::string& path) {
   return DeleteFileW(Wide(path).c_str()) != 0;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  // No access asked for, only the attributes: a file another program holds open still
+  // answers. FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened too.
+  const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    FileHandle h(CreateFileW(Wide(path).c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return h.ok() && GetFileInformationByHandle(h.get(), &info);
+  };
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return identity(a, ia) && identity(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 bool ReadFileChunks(const std::string& path,
                     const std::function<void(const char*, std::size_t)>& consume) {
   FileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ,

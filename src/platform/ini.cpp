@@ -86,38 +86,136 @@ bool IsBlankLine(std::string_view line) {
   return Trim(line).empty();
 }
 
+// Calls each(line) for every line of text; lines end at CR LF, LF or a lone CR, in code
+// page 932 bytes and in UTF-16 units alike.
+template <typename Char, typename Each>
+void SplitLines(std::basic_string_view<Char> text, Each each) {
+  static constexpr Char kEnds[] = {'\r', '\n'};
+  const std::basic_string_view<Char> ends(kEnds, 2);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of(ends, pos);
+    if (end == npos) end = text.size();
+    each(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size()) pos += text.substr(pos, 2) == ends ? 2 : 1;
+  }
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+// Neither mark can start a code page 932 file: 0xFE and 0xFF are no code page 932 bytes,
+// and 0xEF 0xBB 0xBF would be a kanji and a half-width katakana in a line before any section.
+IniImage::Encoding DetectEncoding(std::string_view bytes) {
+  using E = IniImage::Encoding;
+  if (bytes.starts_with(kUtf16LeBom)) return E::Utf16Le;
+  if (bytes.starts_with(kUtf16BeBom)) return E::Utf16Be;
+  if (bytes.starts_with(kUtf8Bom)) return E::Utf8;
+  return E::Cp932;
+}
+
+std::string_view ByteOrderMark(IniImage::Encoding e) {
+  using E = IniImage::Encoding;
+  return e == E::Utf8      ? kUtf8Bom
+         : e == E::Utf16Le ? kUtf16LeBom
+         : e == E::Utf16Be ? kUtf16BeBom
+                           : "";
+}
+
+// A stray byte after the last whole unit is no character; it is dropped.
+std::u16string Utf16FromBytes(std::string_view bytes, bool big_endian) {
+  std::u16string out(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(bytes[2 * i]);
+    const auto b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
+    out[i] = static_cast<char16_t>(big_endian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+  }
+  return out;
+}
+
+std::string Utf16ToBytes(std::u16string_view text, bool big_endian) {
+  std::string out(text.size() * 2, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto hi = static_cast<char>(text[i] >> 8), lo = static_cast<char>(text[i] & 0xFF);
+    out[2 * i] = big_endian ? hi : lo;
+    out[2 * i + 1] = big_endian ? lo : hi;
+  }
+  return out;
+}
+
+// Code page 932 text in a Unicode encoding, and whether every character made it: bytes
+// with no Unicode form (a lone lead byte, an unassigned pair) become U+FFFD, which no code
+// page 932 character maps to. A character code page 932 has twice (NEC's and IBM's "≒")
+// is one character in Unicode, and counts as made it.
+std::pair<std::string, bool> EncodeLine(IniImage::Encoding e, std::string_view text) {
+  if (e == IniImage::Encoding::Utf8) {
+    std::string bytes = Cp932ToUtf8(text);
+    const bool exact = bytes.find("\xEF\xBF\xBD") == npos;
+    return {std::move(bytes), exact};
+  }
+  const std::u16string units = Cp932ToUtf16(text);
+  const bool exact = units.find(char16_t(0xFFFD)) == std::u16string::npos;
+  return {Utf16ToBytes(units, e == IniImage::Encoding::Utf16Be), exact};
+}
+
 }  // namespace
 
-void IniImage::Parse(std::string_view text) {
+void IniImage::Clear(Encoding encoding) {
+  encoding_ = encoding;
   preamble_.clear();
   sections_.clear();
   index_.clear();
-  std::size_t current = npos;  // index into sections_
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of(kLineEnd, pos);
-    if (end == npos) end = text.size();
-    const std::string_view line = text.substr(pos, end - pos);
-    pos = end;
-    if (pos < text.size()) pos += text.compare(pos, 2, kLineEnd) == 0 ? 2 : 1;
+}
 
-    if (std::optional<std::string> name = HeaderName(line)) {
-      if (const Section* same = Find(*name)) {
-        current = static_cast<std::size_t>(same - sections_.data());
-      } else {
-        AddSection(std::move(*name), std::string(line));
-        current = sections_.size() - 1;
-      }
-      continue;
+void IniImage::AddLine(std::string_view line, std::string original, std::size_t& current) {
+  if (std::optional<std::string> name = HeaderName(line)) {
+    if (const Section* same = Find(*name)) {
+      current = static_cast<std::size_t>(same - sections_.data());
+    } else {
+      AddSection(std::move(*name), std::string(line)).header_original = std::move(original);
+      current = sections_.size() - 1;
     }
-    if (current == npos) {
-      preamble_.emplace_back(line);
-      continue;
-    }
-    Entry entry;
-    if (!SplitKeyLine(line, entry.key, entry.value)) entry.line = line;
-    sections_[current].entries.push_back(std::move(entry));
+    return;
   }
+  Entry entry;
+  if (current == npos || !SplitKeyLine(line, entry.key, entry.value)) {
+    entry.key.clear();
+    entry.line = line;
+  }
+  entry.original = std::move(original);
+  (current == npos ? preamble_ : sections_[current].entries).push_back(std::move(entry));
+}
+
+void IniImage::Parse(std::string_view text) {
+  Clear(Encoding::Cp932);
+  std::size_t current = npos;  // index into sections_
+  SplitLines(text, [&](std::string_view line) { AddLine(line, {}, current); });
+}
+
+void IniImage::ParseFile(std::string_view bytes) {
+  const Encoding encoding = DetectEncoding(bytes);
+  if (encoding == Encoding::Cp932) return Parse(bytes);
+  Clear(encoding);
+  bytes.remove_prefix(ByteOrderMark(encoding).size());
+  std::size_t current = npos;
+  // Each line converts on its own, so that one whose characters code page 932 cannot all
+  // hold keeps its own bytes for the way back.
+  if (encoding == Encoding::Utf8) {
+    SplitLines(bytes, [&](std::string_view raw) {
+      const std::string text = Utf8ToCp932(raw);
+      AddLine(text, Cp932ToUtf8(text) == raw ? std::string() : std::string(raw), current);
+    });
+    return;
+  }
+  const bool big_endian = encoding == Encoding::Utf16Be;
+  const std::u16string units = Utf16FromBytes(bytes, big_endian);
+  SplitLines(std::u16string_view(units), [&](std::u16string_view raw) {
+    const std::string text = Utf16ToCp932(raw);
+    AddLine(text, Cp932ToUtf16(text) == raw ? std::string() : Utf16ToBytes(raw, big_endian),
+            current);
+  });
 }
 
 bool IniImage::Load() {
@@ -127,34 +225,57 @@ bool IniImage::Load() {
     Parse({});
     return true;
   }
-  Parse(*data);
+  ParseFile(*data);
   return true;
+}
+
+template <typename Emit>
+void IniImage::ForEachLine(Emit emit) const {
+  for (const Entry& e : preamble_) emit(std::string_view(), e.line, e.original);
+  for (const Section& s : sections_) {
+    if (s.header.empty()) {
+      emit(std::string_view(), "[" + s.name + "]", s.header_original);
+    } else {
+      emit(std::string_view(), s.header, s.header_original);
+    }
+    for (const Entry& e : s.entries) emit(e.key, e.key.empty() ? e.line : e.value, e.original);
+  }
 }
 
 std::string IniImage::Text() const {
   std::string out;
-  for (const std::string& line : preamble_) out.append(line).append(kLineEnd);
-  for (const Section& s : sections_) {
-    if (s.header.empty()) {
-      out.append("[").append(s.name).append("]");
+  ForEachLine([&](std::string_view key, std::string_view rest, const std::string&) {
+    if (!key.empty()) out.append(key).append("=");
+    out.append(rest).append(kLineEnd);
+  });
+  return out;
+}
+
+std::optional<std::string> IniImage::FileBytes() const {
+  if (encoding_ == Encoding::Cp932) return Text();
+  std::string out(ByteOrderMark(encoding_));
+  const std::string line_end = EncodeLine(encoding_, kLineEnd).first;
+  bool exact = true;
+  ForEachLine([&](std::string_view key, std::string_view rest, const std::string& original) {
+    if (!original.empty()) {
+      out += original;
     } else {
-      out.append(s.header);
+      const std::string line =
+          key.empty() ? std::string(rest) : std::string(key) + "=" + std::string(rest);
+      auto [bytes, same] = EncodeLine(encoding_, line);
+      exact = exact && same;
+      out += bytes;
     }
-    out.append(kLineEnd);
-    for (const Entry& e : s.entries) {
-      if (e.key.empty()) {
-        out.append(e.line);
-      } else {
-        out.append(e.key).append("=").append(e.value);
-      }
-      out.append(kLineEnd);
-    }
-  }
+    out += line_end;
+  });
+  if (!exact) return std::nullopt;
   return out;
 }
 
 bool IniImage::Save() const {
-  return !path_.empty() && WriteWholeFile(path_, Text());
+  if (path_.empty()) return false;
+  const std::optional<std::string> bytes = FileBytes();
+  return bytes && WriteWholeFile(path_, *bytes);
 }
 
 IniImage::Section* IniImage::Find(std::string_view section) {
@@ -173,7 +294,7 @@ const IniImage::Section* IniImage::Find(std::string_view section) const {
 
 IniImage::Section& IniImage::AddSection(std::string name, std::string header) {
   index_.emplace(IndexKey(name), sections_.size());
-  sections_.push_back(Section{std::move(name), std::move(header), {}});
+  sections_.push_back(Section{std::move(name), std::move(header), {}, {}});
   return sections_.back();
 }
 
@@ -198,6 +319,12 @@ std::vector<std::string> IniImage::ReadSections() const {
   std::vector<std::string> names;
   for (const Section& s : sections_) names.push_back(s.name);
   return names;
+}
+
+bool IniImage::ReadsExactly(std::string_view section) const {
+  const Section* s = Find(section);
+  return !s || std::none_of(s->entries.begin(), s->entries.end(),
+                            [](const Entry& e) { return !e.key.empty() && !e.original.empty(); });
 }
 
 std::vector<std::string> IniImage::ReadSection(std::string_view section) const {
@@ -245,7 +372,13 @@ void IniImage::WriteString(std::string_view section, std::string_view key, std::
   if (!s) s = &AddSection(name, {});
   for (Entry& e : s->entries) {
     if (!e.key.empty() && SameText(e.key, k)) {
-      e.value = v;
+      // Writing back the value as read keeps the line as the file spelled it: a
+      // plug-in that saves all its keys must not turn a character code page 932
+      // lacks into the '?' it read.
+      if (e.value != v) {
+        e.value = v;
+        e.original.clear();
+      }
       return;
     }
   }
@@ -256,7 +389,7 @@ void IniImage::WriteString(std::string_view section, std::string_view key, std::
          IsBlankLine(std::prev(at)->line)) {
     --at;
   }
-  s->entries.insert(at, Entry{k, v, {}});
+  s->entries.insert(at, Entry{k, v, {}, {}});
 }
 
 void IniImage::WriteInteger(std::string_view section, std::string_view key, int value) {

@@ -1,5 +1,6 @@
 #include "plugin_common/plugincommon.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -40,14 +41,16 @@ std::string StartupLogLine(const TVersionInfo& info) {
 
 bool CopyToHostBuffer(std::string_view text, char* buffer, int32_t capacity) {
   if (text.empty() || capacity <= 0 || buffer == nullptr) return false;
-  std::size_t n = text.size();
-  const auto cap = static_cast<std::size_t>(capacity);
-  if (n > cap)
-    n = platform::IsLeadByte(static_cast<unsigned char>(text[cap - 1])) &&
-                !platform::IsTrailByteAt(text, cap - 1)
-            ? cap - 1
-            : cap;
-  std::memcpy(buffer, text.data(), n);
+  // What fits, then back off a lead byte left without its trail: one cut in half by the
+  // capacity, or one the text itself ends in. The host goes on to read the byte after it
+  // (the "\" it appends to a folder name) as the second half of a character.
+  std::string_view copied = text.substr(0, std::min(text.size(), std::size_t(capacity)));
+  if (platform::IsLeadByte(static_cast<unsigned char>(copied.back())) &&
+      !platform::IsTrailByteAt(copied, copied.size() - 1))
+    copied.remove_suffix(1);
+  // A text of which not even one character fits is not copied.
+  if (copied.empty()) return false;
+  std::memcpy(buffer, copied.data(), copied.size());
   return true;
 }
 
@@ -93,34 +96,61 @@ std::string ExtractSeriesName(std::string_view name, std::string_view delimiters
   return ExtractSeriesName(s, "", max_suffix);
 }
 
+namespace {
+
+// True when ini reads every key of the section as from does.
+bool HoldsKeys(const platform::IniImage& ini, const platform::IniImage& from,
+               const std::string& section, const std::vector<std::string>& keys) {
+  return std::all_of(keys.begin(), keys.end(), [&](const std::string& key) {
+    return ini.ValueExists(section, key) &&
+           ini.ReadString(section, key, "") == from.ReadString(section, key, "");
+  });
+}
+
+bool HoldsKeys(const std::string& path, const platform::IniImage& from, const std::string& section,
+               const std::vector<std::string>& keys) {
+  platform::IniImage ini(path);
+  return ini.Load() && HoldsKeys(ini, from, section, keys);
+}
+
+}  // namespace
+
 void MoveIniSection(const std::string& file_name, const std::string& old_folder,
                     const std::string& new_folder, const std::string& section) {
   const std::string old_path = platform::IncludeTrailingPathDelimiter(old_folder) + file_name;
   const std::string new_path = platform::IncludeTrailingPathDelimiter(new_folder) + file_name;
   if (!platform::FileExists(old_path)) return;
-  // The plug-in's folder may be the settings folder itself: moving the file onto itself
-  // would erase the very section (or delete the very file) it means to keep.
-  if (platform::SameText(old_path, new_path)) return;
+  // The plug-in's folder may be the settings folder itself, spelled another way ("x\.\",
+  // "x\..\x", another letter case or drive): moving the file onto itself would erase the
+  // very section (or delete the very file) it means to keep.
+  if (platform::SameFile(old_path, new_path)) return;
 
+  // Below, nothing is erased until the new file, read back, holds it; and should the two
+  // names still be one file that the check above could not see through, what the erase
+  // took is written back.
   if (section.empty()) {
-    // Copy first and delete only what was copied, so a failed copy loses nothing.
-    auto data = platform::ReadWholeFile(old_path);
-    if (data && platform::WriteWholeFile(new_path, *data)) platform::DeleteFile(old_path);
+    const auto data = platform::ReadWholeFile(old_path);
+    if (!data || !platform::WriteWholeFile(new_path, *data)) return;
+    if (platform::ReadWholeFile(new_path) != data) return;
+    platform::DeleteFile(old_path);
+    if (!platform::FileExists(new_path)) platform::WriteWholeFile(new_path, *data);
     return;
   }
 
   platform::IniImage old_ini(old_path);
   if (!old_ini.Load()) return;
   const auto keys = old_ini.ReadSection(section);
-  if (keys.empty()) return;
+  // A section that lost characters on its way from a Unicode file stays where it is spelled
+  // right: moved, the new file would hold '?' for them, and a copy left behind would be
+  // copied over the settings at every start.
+  if (keys.empty() || !old_ini.ReadsExactly(section)) return;
   platform::IniImage new_ini(new_path);
   if (!new_ini.Load()) return;
   for (const auto& key : keys)
     new_ini.WriteString(section, key, old_ini.ReadString(section, key, ""));
-  // The old section goes only once the new file holds it.
-  if (!new_ini.Save()) return;
+  if (!new_ini.Save() || !HoldsKeys(new_path, old_ini, section, keys)) return;
   old_ini.EraseSection(section);
-  old_ini.Save();
+  if (old_ini.Save() && !HoldsKeys(new_path, new_ini, section, keys)) new_ini.Save();
 }
 
 AboutTexts MakeAboutTexts(const TVersionInfo& info) {

@@ -35,7 +35,9 @@ std::string StartupLogLine(const TVersionInfo& info);
 // Copies text into a buffer the host handed over, without a terminating zero. A text
 // longer than the capacity is cut to capacity bytes, or to capacity - 1 when the byte at
 // position capacity (counting from 1) is a lead byte, so that no double-byte character is
-// split. False, with nothing written, for an empty text or a capacity of 0 or less.
+// split; a lead byte that ends the text without its trail byte is not copied either.
+// False, with nothing written, when nothing is left to copy: an empty text, a capacity of
+// 0 or less, or a first character that does not fit.
 bool CopyToHostBuffer(std::string_view text, char* buffer, int32_t capacity);
 
 // The part of a file name that names a series, without its extension, episode numbers,
@@ -46,7 +48,9 @@ std::string ExtractSeriesName(std::string_view name, std::string_view delimiters
 // section name only that section's keys (overwriting keys of the same name in the new
 // file, and erasing the section from the old file); with an empty section the whole
 // file replaces the new one and the old one is deleted. Nothing happens when the old file
-// does not exist.
+// does not exist, when both names are one file however spelled, or when the section holds
+// a character its (Unicode) file has and code page 932 lacks. What goes from the old file
+// is gone only once the new file, read back, holds it.
 void MoveIniSection(const std::string& file_name, const std::string& old_folder,
                     const std::string& new_folder, const std::string& section);
 

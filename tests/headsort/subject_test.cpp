@@ -184,7 +184,7 @@ TEST(SubjectRule, CutsToTheCapacityWithoutSplittingACharacter) {
     std::string written;
   } cases[] = {
       {4, 1, Cp(u8"日本")}, {5, 1, Cp(u8"日本")},  // the fifth byte starts "語"
-      {1, 1, ""},  // the first character does not fit; true all the same
+      {1, 0, ""},  // the first character does not fit: nothing written, so 0
       {100, 1, subject},    {0, 0, ""},           {-1, 0, ""},
   };
   for (const auto& c : cases) {
@@ -194,6 +194,11 @@ TEST(SubjectRule, CutsToTheCapacityWithoutSplittingACharacter) {
     EXPECT_EQ(buffer, c.written + std::string(120 - c.written.size(), 'Z')) << c.capacity;
   }
   EXPECT_EQ(SubjectRule(subject, "", {}, &Expressions(), nullptr, 10), 0);
+  // Half a character at the end of the subject is not handed over.
+  std::string buffer(8, 'Z');
+  EXPECT_EQ(SubjectRule("abc\x81", "", {}, &Expressions(), buffer.data(), 100), 1);
+  EXPECT_EQ(buffer, "abcZZZZZ");
+  EXPECT_EQ(SubjectRule("\x81", "", {}, &Expressions(), buffer.data(), 100), 0);
 }
 
 TEST(InitialLetterRule, OneCharacterAndTheCapacityHeld) {
@@ -213,6 +218,10 @@ TEST(InitialLetterRule, OneCharacterAndTheCapacityHeld) {
       {"apple", 1, 1, "a"},
       {Cp(u8"日本"), 2, 1, Cp(u8"日")},
       {Cp(u8"日本"), 1, 0, ""},
+      // Half a character is no initial, alone or before a byte it makes nothing with.
+      {"\x83", 260, 0, ""},
+      {"\x83 x", 260, 0, ""},
+      {"a\x83", 260, 1, std::string("a\0\0", 3)},
       {"apple", 0, 0, ""},
       {"apple", -5, 0, ""},
   };

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/mappedfile.h"
+#include "platform/path.h"
 #include "platform/shell.h"
 #include "support/tempdir.h"
 
@@ -118,6 +119,58 @@ TEST(Fs, WriteWholeFileReplacesAndLeavesNothingBehind) {
   EXPECT_TRUE(DirectoryExists(dir / "sub"));
   EXPECT_EQ(Names(*ListDirectory(dir.path())), Sorted({kName, "sub"}));
   EXPECT_FALSE(WriteWholeFile(dir / ("none" + std::string(1, PathDelim) + "f"), "x"));
+}
+
+// One file or folder under the spellings a settings folder arrives in; each spelling is
+// also checked against itself and against a neighbour that is not the same.
+TEST(Fs, SameFileWhateverTheSpelling) {
+  TempDir dir;
+  const std::string d = dir.path(), sep(1, PathDelim);
+  const std::string sub = dir / kFolder, file = dir / kName;
+  ASSERT_TRUE(CreateDir(sub));
+  ASSERT_TRUE(WriteWholeFile(file, "x"));
+  ASSERT_TRUE(WriteWholeFile(dir / "other", "x"));
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {file, file, true},
+      {d, d + sep, true},
+      {d + sep + "." + sep, d, true},
+      {d + sep + "." + sep + kName, file, true},
+      {sub + sep + ".." + sep + kName, file, true},
+      {sub + sep + ".." + sep + ".." + sep + ExtractFileName(d) + sep, d, true},
+      {file, dir / "other", false},  // same content, another file
+      {d, sub, false},
+      {dir / "missing", dir / "missing", false},  // both must exist
+      {file, dir / "missing", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " | " + c.b);
+    EXPECT_EQ(SameFile(c.a, c.b), c.same);
+    EXPECT_EQ(SameFile(c.b, c.a), c.same);
+  }
+}
+
+// Links give one file a second name that no text rule can see through.
+TEST(Fs, SameFileThroughLinks) {
+  TempDir dir;
+  const std::string sub = dir / kFolder;
+  ASSERT_TRUE(CreateDir(sub));
+  ASSERT_TRUE(WriteWholeFile(dir / kName, "x"));
+  std::error_code ec;
+  std::filesystem::create_hard_link(dir.native() / kNativeName, dir.native() / "hard", ec);
+  if (!ec) {
+    EXPECT_TRUE(SameFile(dir / kName, dir / "hard"));
+  }
+  std::filesystem::create_directory_symlink(dir.native() / kNativeFolder, dir.native() / "link",
+                                            ec);
+  if (ec) GTEST_SKIP() << "no folder links here: " << ec.message();
+  ASSERT_TRUE(WriteWholeFile(sub + PathDelim + "f", "x"));
+  EXPECT_TRUE(SameFile(dir / "link", sub));
+  EXPECT_TRUE(SameFile(dir / ("link" + std::string(1, PathDelim) + "f"), sub + PathDelim + "f"));
+  EXPECT_FALSE(SameFile(dir / "link", dir.path()));
 }
 
 TEST(MappedFile, MapsSmallAndEmptyFiles) {

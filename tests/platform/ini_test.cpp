@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -218,6 +219,145 @@ TEST(IniImage, SurvivesBinaryInput) {
   EXPECT_EQ(ini.ReadString("big", "k", "").size(), (1u << 20) + 1001);
 }
 
+// A file's bytes in each Unicode encoding, made here rather than by the converters under
+// test.
+std::string Utf16Bytes(std::u16string_view text, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t u : text) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += big_endian ? hi : lo;
+    out += big_endian ? lo : hi;
+  }
+  return out;
+}
+std::string Utf8Bytes(std::u8string_view text) {
+  return "\xEF\xBB\xBF" + std::string(text.begin(), text.end());
+}
+
+struct UnicodeFile {
+  const char* what;
+  IniImage::Encoding encoding;
+  std::string (*bytes)(std::u16string_view);
+};
+const UnicodeFile kUnicodeFiles[] = {
+    {"UTF-16LE", IniImage::Encoding::Utf16Le,
+     [](std::u16string_view u) { return Utf16Bytes(u, false); }},
+    {"UTF-16BE", IniImage::Encoding::Utf16Be,
+     [](std::u16string_view u) { return Utf16Bytes(u, true); }},
+    {"UTF-8", IniImage::Encoding::Utf8,
+     [](std::u16string_view u) {
+       return Utf8Bytes(std::filesystem::path(std::u16string(u)).u8string());
+     }},
+};
+
+std::string Cp(std::u8string_view s) {
+  return Utf8ToCp932(s);
+}
+
+// A file with a byte order mark reads as Unicode: its first section is no stray line, and
+// a character code page 932 lacks reads as '?'. Written back, the file keeps its encoding
+// and its mark, untouched lines (those '?'s included) byte for byte.
+TEST(IniImage, UnicodeFilesReadAndWriteBackInTheirEncoding) {
+  for (const UnicodeFile& f : kUnicodeFiles) {
+    SCOPED_TRACE(f.what);
+    const std::string file = f.bytes(
+        u"[Regsort]\r\nPolicy=1\r\n[表ソ]\r\nキー=値\r\n"
+        "; café\r\n[Other]\r\nk=naïve 🎉\r\nj=2\r\n");
+    IniImage ini;
+    ini.ParseFile(file);
+    EXPECT_EQ(ini.encoding(), f.encoding);
+    EXPECT_EQ(ini.ReadSections(), (Strings{"Regsort", Cp(u8"表ソ"), "Other"}));
+    EXPECT_EQ(ini.ReadInteger("Regsort", "Policy", -1), 1);
+    EXPECT_EQ(ini.ReadString(Cp(u8"表ソ"), Cp(u8"キー"), ""), Cp(u8"値"));
+    EXPECT_EQ(ini.ReadString("Other", "k", ""), "na?ve ?");
+    EXPECT_TRUE(ini.ReadsExactly("regsort"));
+    EXPECT_TRUE(ini.ReadsExactly(Cp(u8"表ソ")));  // the comment is no key
+    EXPECT_FALSE(ini.ReadsExactly("Other"));
+    EXPECT_EQ(ini.FileBytes(), file);
+
+    // Saving every key as read, as a settings dialog does, changes nothing.
+    ini.WriteString("other", "K", ini.ReadString("Other", "k", ""));
+    ini.WriteString("Other", "j", "2");
+    EXPECT_EQ(ini.FileBytes(), file);
+
+    ini.WriteString("Regsort", "Policy", "2");
+    ini.WriteString("Headsort", Cp(u8"名前"), Cp(u8"ソ①"));
+    ini.WriteString("Other", "j", "3");
+    EXPECT_EQ(ini.FileBytes(),
+              f.bytes(u"[Regsort]\r\nPolicy=2\r\n[表ソ]\r\nキー=値\r\n; café\r\n[Other]\r\n"
+                      "k=naïve 🎉\r\nj=3\r\n[Headsort]\r\n名前=ソ①\r\n"));
+    ini.WriteString("Other", "k", "plain");  // a changed line is written as the image holds it
+    ini.EraseSection("Headsort");
+    EXPECT_EQ(ini.FileBytes(),
+              f.bytes(u"[Regsort]\r\nPolicy=2\r\n[表ソ]\r\nキー=値\r\n; café\r\n[Other]\r\n"
+                      "k=plain\r\nj=3\r\n"));
+    EXPECT_TRUE(ini.ReadsExactly("Other"));
+
+    // Bytes with no Unicode form cannot go into the file: it is not written at all. NEC's
+    // "≒" (87 90) is the same character as 81 E0, and goes in as that character.
+    ini.WriteString("Other", "k", "ab\x83");
+    EXPECT_EQ(ini.FileBytes(), std::nullopt);
+    ini.DeleteKey("Other", "k");
+    ini.WriteString("Other", "j", "\x87\x90");
+    EXPECT_EQ(ini.FileBytes(),
+              f.bytes(u"[Regsort]\r\nPolicy=2\r\n[表ソ]\r\nキー=値\r\n; café\r\n[Other]\r\n"
+                      "j=≒\r\n"));
+  }
+}
+
+TEST(IniImage, ByteOrderMarksAndTheirLookAlikes) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    IniImage::Encoding encoding;
+    Strings sections;
+  } cases[] = {
+      {"UTF-8 mark before the first section",
+       "\xEF\xBB\xBF[A]\r\nk=1\r\n",
+       IniImage::Encoding::Utf8,
+       {"A"}},
+      {"a mark alone", "\xFF\xFE", IniImage::Encoding::Utf16Le, {}},
+      {"UTF-16 with a stray last byte",
+       Utf16Bytes(u"[A]\nk=1", false) + "x",
+       IniImage::Encoding::Utf16Le,
+       {"A"}},
+      {"UTF-16 with LF line ends",
+       Utf16Bytes(u"[A]\nk=1\n[B]\rj=2", true),
+       IniImage::Encoding::Utf16Be,
+       {"A", "B"}},
+      {"UTF-8 without a mark is code page 932",
+       "[\xE8\xA1\xA8]\r\n",
+       IniImage::Encoding::Cp932,
+       {"\xE8\xA1\xA8"}},
+      {"half a mark", "\xEF\xBB[A]\r\n", IniImage::Encoding::Cp932, {}},
+      {"ill-formed UTF-8 reads as '?'", "\xEF\xBB\xBF[\xC3]\r\n", IniImage::Encoding::Utf8, {"?"}},
+      {"a lone surrogate reads as '?'",
+       Utf16Bytes(u"[\xD800]", false),
+       IniImage::Encoding::Utf16Le,
+       {"?"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniImage ini;
+    ini.ParseFile(c.bytes);
+    EXPECT_EQ(ini.encoding(), c.encoding);
+    EXPECT_EQ(ini.ReadSections(), c.sections);
+    // What was read writes back, and reads again the same.
+    const std::optional<std::string> bytes = ini.FileBytes();
+    ASSERT_TRUE(bytes);
+    IniImage again;
+    again.ParseFile(*bytes);
+    EXPECT_EQ(again.encoding(), c.encoding);
+    EXPECT_EQ(again.Text(), ini.Text());
+    EXPECT_EQ(again.FileBytes(), bytes);
+  }
+  IniImage ini;
+  ini.ParseFile("\xFF\xFE");
+  ini.Parse("[A]\r\n");  // text is code page 932 whatever was read before
+  EXPECT_EQ(ini.encoding(), IniImage::Encoding::Cp932);
+  EXPECT_EQ(ini.FileBytes(), "[A]\r\n");
+}
+
 TEST(IniImage, LoadsAndSavesFiles) {
   TempDir dir;
   const std::string path = dir / "\x90\xDD\x92\xE8.ini";  // 設定.ini
@@ -239,6 +379,19 @@ TEST(IniImage, LoadsAndSavesFiles) {
   IniImage folder(dir.path());
   EXPECT_FALSE(folder.Load());
   EXPECT_FALSE(IniImage().Save());
+
+  // A UTF-16 file stays one; a write it cannot hold leaves it as it was.
+  const std::string utf16 = dir / "utf16.ini";
+  const std::string bytes = Utf16Bytes(u"[A]\r\nk=ü\r\n", false);
+  ASSERT_TRUE(WriteWholeFile(utf16, bytes));
+  IniImage unicode(utf16);
+  ASSERT_TRUE(unicode.Load());
+  unicode.WriteString("B", "j", "\x83\x5C");
+  ASSERT_TRUE(unicode.Save());
+  EXPECT_EQ(ReadWholeFile(utf16), Utf16Bytes(u"[A]\r\nk=ü\r\n[B]\r\nj=ソ\r\n", false));
+  unicode.WriteString("B", "j", "\x83");
+  EXPECT_FALSE(unicode.Save());
+  EXPECT_EQ(ReadWholeFile(utf16), Utf16Bytes(u"[A]\r\nk=ü\r\n[B]\r\nj=ソ\r\n", false));
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "support/tempdir.h"
+#include "support/winedrive_win32.h"
 
 using namespace platform;
 
@@ -38,6 +41,25 @@ TEST(Win32Fs, NamesReachTheWideApisAsUnicode) {
   } while (FindNextFileW(find, &fd));
   FindClose(find);
   EXPECT_EQ(found, L"ソ表");
+}
+
+// The spellings Windows adds: letter case, '/' for '\', and another drive naming the
+// same folder.
+TEST(Win32Fs, SameFileUnderWindowsSpellings) {
+  TempDir dir;
+  ASSERT_TRUE(WriteWholeFile(dir / "Plugin.ini", "x"));
+  std::string slashes = dir / "Plugin.ini";
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  EXPECT_TRUE(SameFile(AnsiUpperCase(dir.path()), AnsiLowerCase(dir.path())));
+  EXPECT_TRUE(SameFile(AnsiLowerCase(dir / "Plugin.ini"), dir / "Plugin.ini"));
+  EXPECT_TRUE(SameFile(slashes, dir / "Plugin.ini"));
+  EXPECT_FALSE(SameFile(dir / "plugin.ini.bak", dir / "Plugin.ini"));
+
+  const std::string z = UnixRootDriveSpelling(dir.native());
+  if (z.empty()) GTEST_SKIP() << "not under Wine: no Z: drive for the unix root";
+  EXPECT_NE(AnsiUpperCase(z), AnsiUpperCase(dir.path()));
+  EXPECT_TRUE(SameFile(z, dir.path()));
+  EXPECT_TRUE(SameFile(IncludeTrailingPathDelimiter(z) + "plugin.INI", dir / "Plugin.ini"));
 }
 
 class Registry : public testing::Test {

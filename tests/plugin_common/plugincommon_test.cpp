@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/ini.h"
@@ -13,6 +17,10 @@
 using namespace plugin_common;
 
 namespace {
+
+std::string Cp(std::u8string_view s) {
+  return platform::Utf8ToCp932(s);
+}
 
 TEST(VersionText, FormatsPartsAndFlags) {
   struct Case {
@@ -59,10 +67,19 @@ TEST(CopyToHostBuffer, CutsWithoutSplittingDoubleByteCharacters) {
       {"abc", 10, true, "abc"},
       {"abcdef", 4, true, "abcd"},
       {kana.substr(0, 2), 2, true, kana.substr(0, 2)},  // whole character fits
-      {kana.substr(0, 2), 1, true, ""},                 // a lead byte alone is never copied
       {kana, 3, true, kana.substr(0, 2)},
       {"a" + kana, 2, true, "a"},
       {zenkaku_eq + "x", 2, true, zenkaku_eq},  // position 2 is a trail byte, not a lead
+      // Nothing fits: a lead byte alone is never copied, and no copy is no success.
+      {kana.substr(0, 2), 1, false, ""},
+      {kana, 1, false, ""},
+      // Half a character at the end of the text itself (a subject cut by its sender) would
+      // take the byte the host puts after it for its second half.
+      {"ab\x83", 10, true, "ab"},
+      {"ab\x83", 3, true, "ab"},
+      {zenkaku_eq + "\x81", 10, true, zenkaku_eq},
+      {"\x83", 5, false, ""},
+      {"a\x83 b", 10, true, "a\x83 b"},  // inside the text it is the host's own byte
       {"", 5, false, ""},
       {"abc", 0, false, ""},
       {"abc", -1, false, ""},
@@ -195,13 +212,83 @@ TEST_F(MoveIniSectionTest, WithoutSectionTheWholeFileMoves) {
   EXPECT_FALSE(platform::FileExists(old_dir / "plugin.ini"));
 }
 
-TEST_F(MoveIniSectionTest, SameFolderKeepsTheFile) {
-  const std::string text = "[Regsort]\r\nPolicy=1\r\n";
+// The settings folder the host hands over may be the plug-in's own folder spelled another
+// way. Moving the file onto itself once erased the section (or deleted the file) from the
+// only place that held it.
+TEST_F(MoveIniSectionTest, SameFolderUnderAnotherSpellingKeepsTheFile) {
+  const std::string text = "[Regsort]\r\nPolicy=1\r\n[Other]\r\nx=1\r\n";
   ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini", text));
-  const std::string with_delimiter = platform::IncludeTrailingPathDelimiter(old_dir.path());
-  MoveIniSection("plugin.ini", old_dir.path(), with_delimiter, "Regsort");
-  MoveIniSection("plugin.ini", with_delimiter, old_dir.path(), "");
-  EXPECT_EQ(Read(old_dir), text);
+  const std::string d = old_dir.path(), sep(1, platform::PathDelim);
+  const std::string leaf = platform::ExtractFileName(d);
+  std::vector<std::string> spellings = {
+      d,
+      d + sep,
+      d + sep + "." + sep,
+      d + sep + ".." + sep + leaf,
+      d + sep + ".." + sep + leaf + sep + ".." + sep + leaf + sep,
+  };
+  if (platform::PathDelim == '\\') {  // Windows also folds letter case and takes '/'
+    spellings.push_back(platform::AnsiUpperCase(d));
+    std::string slashes = d + "/";
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    spellings.push_back(slashes);
+  }
+  std::error_code ec;
+  std::filesystem::create_directory_symlink(old_dir.native(), new_dir.native() / "link", ec);
+  if (!ec) spellings.push_back(new_dir / "link");
+  for (const std::string& spelling : spellings) {
+    for (const std::string section : {"Regsort", ""}) {
+      SCOPED_TRACE(spelling + " [" + section + "]");
+      MoveIniSection("plugin.ini", d, spelling, section);
+      MoveIniSection("plugin.ini", spelling, d, section);
+      EXPECT_EQ(Read(old_dir), text);
+    }
+  }
+}
+
+// A section goes from the old file only once the new file holds it. A Unicode settings
+// file stays Unicode; what it cannot hold is not moved at all.
+TEST_F(MoveIniSectionTest, IntoAUtf16FileKeepingItsEncoding) {
+  const auto utf16 = [](std::u16string_view text) {
+    std::string out;
+    for (const char16_t u : text) {
+      out += static_cast<char>(u & 0xFF);
+      out += static_cast<char>(u >> 8);
+    }
+    return out;
+  };
+  const std::string old_text = "[Regsort]\r\nPolicy=1\r\nPCRENoMatch=" + Cp(u8"表") + "\r\n";
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini", old_text));
+  const std::string new_text = "\xFF\xFE" + utf16(u"[Other]\r\nk=café ①\r\n");
+  ASSERT_TRUE(platform::WriteWholeFile(new_dir / "plugin.ini", new_text));
+
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Regsort");
+  EXPECT_EQ(Read(new_dir), new_text + utf16(u"[Regsort]\r\nPolicy=1\r\nPCRENoMatch=表\r\n"));
+  EXPECT_EQ(Read(old_dir), "");
+
+  // Half a character has no Unicode form: the UTF-16 file cannot take it.
+  const std::string broken = "[Headsort]\r\nRemoveOf=1\r\nNote=ab\x83\r\n";
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini", broken));
+  const std::string before = Read(new_dir);
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Headsort");
+  EXPECT_EQ(Read(new_dir), before);
+  EXPECT_EQ(Read(old_dir), broken);
+}
+
+// Out of a Unicode file: a UTF-8 mark hides no section, and a section holding a character
+// code page 932 cannot spell stays where it is spelled right.
+TEST_F(MoveIniSectionTest, OutOfUnicodeFiles) {
+  const std::string utf8 = "\xEF\xBB\xBF[Regsort]\r\nPolicy=1\r\n[Other]\r\nx=1\r\n";
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini", utf8));
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Regsort");
+  EXPECT_EQ(Read(new_dir), "[Regsort]\r\nPolicy=1\r\n");
+  EXPECT_EQ(Read(old_dir), "\xEF\xBB\xBF[Other]\r\nx=1\r\n");
+
+  const std::string lossy = "\xEF\xBB\xBF[Headsort]\r\nRemoveOf=1\r\nName=caf\xC3\xA9\r\n";
+  ASSERT_TRUE(platform::WriteWholeFile(old_dir / "plugin.ini", lossy));
+  MoveIniSection("plugin.ini", old_dir.path(), new_dir.path(), "Headsort");
+  EXPECT_EQ(Read(new_dir), "[Regsort]\r\nPolicy=1\r\n");
+  EXPECT_EQ(Read(old_dir), lossy);
 }
 
 TEST_F(MoveIniSectionTest, FoldersWithoutTrailingDelimiterAndJapaneseNames) {

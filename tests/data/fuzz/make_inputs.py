@@ -28,6 +28,8 @@ SEEDS = {
         "plugin.ini": b"[Regsort]\r\nPolicy=1\r\nPCRENoMatch=misc\r\n[Headsort]\r\nRemoveyEnc=1\r\n",
         "quotes-and-duplicates": b"[a]\r\nk=\"quoted\"\r\nk=second\r\n[A]\r\nj=' x '\r\n; c\r\n",
         "japanese-section": cp932("[表ソ]\r\nキー=値\r\n"),
+        "utf16le-file": b"\xff\xfe" + "[表ソ]\r\nキー=café\r\n".encode("utf-16-le"),
+        "utf8-file": b"\xef\xbb\xbf" + "[Regsort]\r\nPCRENoMatch=表\r\n".encode("utf-8"),
     },
     "sfv_fuzz": {
         "plain.sfv": b"; generated\r\nshow.rar 0000ffff\r\nshow.r00 1234ABCD\r\n",
@@ -76,6 +78,17 @@ REGRESSIONS = {
         "lead-byte-at-the-end": b"\x03Show\x81",
         # Quadratic once: every position asked from the start whether it was a trail byte.
         "64k-name-quadratic": b"\x03" + cp932("表[") * 16384 + b"01.avi",
+    },
+    # Files with a byte order mark were read and written back as code page 932 bytes: a
+    # UTF-16 file was corrupted by any write, and a UTF-8 mark hid the first section. Lines
+    # with characters code page 932 lacks (a lone surrogate, an accent, an emoji) and a stray
+    # last byte must still write back as read.
+    "ini_fuzz": {
+        "utf16-file-rewritten-as-code-page-932": b"\xff\xfe"
+        + "; é\r\n[Regsort]\r\nPolicy=1\r\n[\ud800]\nk= naïve 🎉 \r[Other]\r\nx=1".encode(
+            "utf-16-le", "surrogatepass") + b"\x5b",
+        "utf16be-merged-sections-and-yen-sign": b"\xfe\xff" + "[A]\r\nk=①\r\n[a]\r\nk=2\r\nj=¥\r\n".encode("utf-16-be"),
+        "utf8-mark-hid-the-first-section": b"\xef\xbb\xbf[Headsort]\r\nRemoveOf=1\r\nx=\xc3\r\n",
     },
     # "[ムービー 5/3]": the second byte of "ー" once counted as an opening bracket.
     "spam_fuzz": {

@@ -12,10 +12,7 @@ ui::Rect Row(int i) {
 }  // namespace
 
 TFormConfigDialog::TFormConfigDialog(HWND parent, const plugin_common::TVersionInfo& version)
-    : TForm(parent, u8"「サブジェクト」保存ルールの設定", 360, 290),
-      PageControl1(this, {8, 8, 344, 240}),
-      TabSheet1(PageControl1.AddPage(u8"設定")),
-      TabSheet2(PageControl1.AddPage(u8"About")),
+    : TSettingsDialog(parent, u8"「サブジェクト」保存ルールの設定", 360, 290, version, "Version "),
       GroupBox1(&TabSheet1, {8, 8, 320, 196}, u8"サブジェクトから除去する項目"),
       ChkRemoveFileName(&GroupBox1, Row(0), u8"ファイル名"),
       ChkRemoveDivCount(&GroupBox1, Row(1), u8"分割情報  (x/y) または [x/y]"),
@@ -24,15 +21,7 @@ TFormConfigDialog::TFormConfigDialog(HWND parent, const plugin_common::TVersionI
       ChkRemoveyEnc(&GroupBox1, Row(4), u8"「yEnc」"),
       ChkRemoveOf(&GroupBox1, Row(5), u8"セット番号    (xx of xx)"),
       ChkRemoveParenthesis(&GroupBox1, Row(6), u8"カッコつきの数字   [xxxx] または (xxxx)"),
-      ChkRemoveNumberAtLast(&GroupBox1, Row(7), u8"末尾の数字"),
-      About(&TabSheet2, version, "Version "),
-      BtnOK(this, {196, 256, 75, 25}, u8"OK"),
-      BtnCancel(this, {277, 256, 75, 25}, u8"Cancel") {
-  BtnOK.ModalResult = ui::TModalResult::OK;
-  BtnCancel.ModalResult = ui::TModalResult::Cancel;
-  SetDefaultButton(&BtnOK);
-  SetCancelButton(&BtnCancel);
-}
+      ChkRemoveNumberAtLast(&GroupBox1, Row(7), u8"末尾の数字") {}
 
 void TFormConfigDialog::SetSettings(const HeadsortSettings& s) {
   ChkRemoveFileName.SetChecked(s.RemoveFileName);

@@ -2,15 +2,11 @@
 #pragma once
 
 #include "headsort/settings.h"
-#include "plugin_common/plugincommon.h"
-#include "plugin_frame/abouttab.h"
-#include "ui/controls.h"
-#include "ui/form.h"
-#include "ui/pagecontrol.h"
+#include "plugin_frame/settingsdialog.h"
 
 namespace headsort {
 
-class TFormConfigDialog : public ui::TForm {
+class TFormConfigDialog : public plugin_frame::TSettingsDialog {
  public:
   TFormConfigDialog(HWND parent, const plugin_common::TVersionInfo& version);
 
@@ -18,9 +14,6 @@ class TFormConfigDialog : public ui::TForm {
   void SetSettings(const HeadsortSettings& s);
   HeadsortSettings Settings() const;
 
-  ui::TPageControl PageControl1;
-  ui::TTabSheet& TabSheet1;
-  ui::TTabSheet& TabSheet2;
   ui::TGroupBox GroupBox1;
   // Top to bottom as the user reads them, which is not the order the keys are written.
   ui::TCheckBox ChkRemoveFileName;
@@ -31,9 +24,6 @@ class TFormConfigDialog : public ui::TForm {
   ui::TCheckBox ChkRemoveOf;
   ui::TCheckBox ChkRemoveParenthesis;
   ui::TCheckBox ChkRemoveNumberAtLast;
-  plugin_frame::TAboutTab About;
-  ui::TButton BtnOK;
-  ui::TButton BtnCancel;
 };
 
 }  // namespace headsort

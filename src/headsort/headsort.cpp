@@ -50,16 +50,14 @@ int32_t __stdcall RuleRegistrationHandler(int32_t, int32_t a2, int32_t a3, int32
   });
 }
 
-// The settings dialog, modal over the host's main window. The host's threads go on
-// cleaning subjects with the switches they have until OK publishes the new ones.
+// The settings dialog. The host's threads go on cleaning subjects with the switches they
+// have until OK publishes the new ones.
 int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) {
   return Guarded(0, [&] {
-    auto* parent = static_cast<HWND>(Host().MainWindow());
-    if (parent == nullptr || !g_rule) return 0;
-    headsort::TFormConfigDialog dialog(parent, Module().Version);
-    dialog.SetSettings(g_rule->Current()->Values);
-    if (dialog.ShowModal() == ui::TModalResult::OK && !g_rule->ConfirmSettings(dialog.Settings()))
-      Host().WriteLog(".ini File save fail.");
+    if (g_rule)
+      RunSettingsDialog<headsort::TFormConfigDialog>(
+          g_rule->Current()->Values,
+          [](const headsort::HeadsortSettings& s) { return g_rule->ConfirmSettings(s); });
     return 0;
   });
 }

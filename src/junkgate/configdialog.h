@@ -2,15 +2,11 @@
 #pragma once
 
 #include "junkgate/spamcheck.h"
-#include "plugin_common/plugincommon.h"
-#include "plugin_frame/abouttab.h"
-#include "ui/controls.h"
-#include "ui/form.h"
-#include "ui/pagecontrol.h"
+#include "plugin_frame/settingsdialog.h"
 
 namespace junkgate {
 
-class TFormConfigDialog : public ui::TForm {
+class TFormConfigDialog : public plugin_frame::TSettingsDialog {
  public:
   TFormConfigDialog(HWND parent, const plugin_common::TVersionInfo& version);
 
@@ -18,15 +14,9 @@ class TFormConfigDialog : public ui::TForm {
   void SetSettings(const JunkgateSettings& s);
   JunkgateSettings Settings() const;
 
-  ui::TPageControl PageControl1;
-  ui::TTabSheet& TabSheet1;
-  ui::TTabSheet& TabSheet2;
   ui::TGroupBox GroupBox1;
   ui::TCheckBox ChkDivideCountCheck;
   ui::TCheckBox ChkDigitCheck;
-  plugin_frame::TAboutTab About;
-  ui::TButton BtnOK;
-  ui::TButton BtnCancel;
 };
 
 }  // namespace junkgate

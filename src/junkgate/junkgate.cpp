@@ -25,16 +25,13 @@ int32_t __stdcall FilterArticleHandler(int32_t, int32_t, int32_t a3, int32_t, in
   });
 }
 
-// The settings dialog, modal over the host's main window. The host's threads go on
-// filtering with the switches they have until OK publishes the new ones.
+// The settings dialog. The host's threads go on filtering with the switches they have
+// until OK publishes the new ones.
 int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) {
   return Guarded(0, [&] {
-    auto* parent = static_cast<HWND>(Host().MainWindow());
-    if (parent == nullptr) return 0;
-    junkgate::TFormConfigDialog dialog(parent, Module().Version);
-    dialog.SetSettings(g_filter.Current()->Values);
-    if (dialog.ShowModal() == ui::TModalResult::OK && !g_filter.ConfirmSettings(dialog.Settings()))
-      Host().WriteLog(".ini File save fail.");
+    RunSettingsDialog<junkgate::TFormConfigDialog>(
+        g_filter.Current()->Values,
+        [](const junkgate::JunkgateSettings& s) { return g_filter.ConfirmSettings(s); });
     return 0;
   });
 }

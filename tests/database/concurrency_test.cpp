@@ -43,7 +43,7 @@ bool WriteCollections(const std::string& path, const std::string& tag, int first
       e.Size = k;
       entries.Add(&e);
     }
-    InsertCollectionEntries(path, id, &entries);
+    if (!InsertCollectionEntries(path, id, &entries)) return false;
     StoreCollectionFolder(path, id, name);
   }
   return true;

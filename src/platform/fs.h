@@ -38,6 +38,13 @@ bool ForceDirectories(const std::string& path);                   // every missi
 bool RemoveDir(const std::string& path);                          // an empty folder
 bool RenameFile(const std::string& from, const std::string& to);  // fails when `to` exists
 bool DeleteFile(const std::string& path);
+// Renames a file within its volume, replacing a file at `to`. Never copies: false across
+// volumes (and file systems), so that a caller can copy, check the copy and only then
+// delete the source.
+bool MoveFileWithinVolume(const std::string& from, const std::string& to);
+// Copies a file's content to a new file; false (and no file left at `to`) when `to`
+// exists or any step fails.
+bool CopyFileExclusive(const std::string& from, const std::string& to);
 
 // True when both paths exist and name one file or folder, however they are spelled: "."
 // and "..", either separator and a drive letter on Windows, the letter case the file

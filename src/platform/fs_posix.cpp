@@ -91,6 +91,47 @@ bool DeleteFile(const std::string& path) {
   return ::unlink(OnDisk(path).c_str()) == 0;
 }
 
+bool MoveFileWithinVolume(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (!Stat(from, st) || S_ISDIR(st.st_mode)) return false;
+  return ::rename(OnDisk(from).c_str(), OnDisk(to).c_str()) == 0;
+}
+
+bool CopyFileExclusive(const std::string& from, const std::string& to) {
+  const int in = ::open(OnDisk(from).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const std::string target = OnDisk(to);
+  const int out =
+      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  std::vector<char> buf(ReadBufferSize(st.st_size));
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!WriteAll(out, std::string_view(buf.data(), static_cast<std::size_t>(n)))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  ok = ::close(out) == 0 && ok;
+  if (!ok) ::unlink(target.c_str());
+  return ok;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return Stat(a, sa) && Stat(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

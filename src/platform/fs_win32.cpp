@@ -97,6 +97,19 @@ bool DeleteFile(const std::string& path) {
   return DeleteFileW(Wide(path).c_str()) != 0;
 }
 
+bool MoveFileWithinVolume(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_COPY_ALLOWED a move to another volume fails instead of copying.
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool CopyFileExclusive(const std::string& from, const std::string& to) {
+  const std::wstring target = Wide(to);
+  if (CopyFileW(Wide(from).c_str(), target.c_str(), TRUE)) return true;
+  // A copy that failed half way may have left its target; one that existed is not ours.
+  if (GetLastError() != ERROR_FILE_EXISTS) DeleteFileW(target.c_str());
+  return false;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   // No access asked for, only the attributes: a file another program holds open still
   // answers. FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened too.

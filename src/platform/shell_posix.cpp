@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -75,6 +76,10 @@ bool ShellOpenFile(const std::string& path) {
   // xdg-open hands the file on and exits; reap it without making the caller wait.
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return true;
+}
+
+std::string LastErrorMessage() {
+  return Utf8ToCp932(std::strerror(errno));
 }
 
 }  // namespace platform

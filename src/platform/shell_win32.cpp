@@ -35,4 +35,19 @@ bool ShellOpenFile(const std::string& path) {
   return ShellExecuteExW(&info) != 0;
 }
 
+std::string LastErrorMessage() {
+  const DWORD code = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0,
+      nullptr);
+  std::wstring message = n != 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+  LocalFree(text);
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n'))
+    message.pop_back();
+  if (message.empty()) message = L"error " + std::to_wstring(code);
+  return Narrow(message);
+}
+
 }  // namespace platform

@@ -1,0 +1,40 @@
+#include "kessel/filechecksum.h"
+
+#include "crclist/crc32.h"
+#include "crclist/fmmstream.h"
+#include "platform/fs.h"
+
+namespace kessel {
+namespace {
+
+std::optional<FileChecksum> ChecksumInPieces(const std::string& path) {
+  FileChecksum sum;
+  const bool read = platform::ReadFileChunks(path, [&](const char* data, std::size_t size) {
+    sum.CRC = crclist::Crc32Update(sum.CRC, data, size);
+    sum.Length += size;
+  });
+  if (!read) return std::nullopt;
+  return sum;
+}
+
+}  // namespace
+
+std::optional<FileChecksum> ChecksumFile(const std::string& path) {
+  try {
+    // The mapped stream opens the file without sharing, so a file another program is
+    // writing is refused here rather than checksummed half written.
+    crclist::TFileMappingMemoryStream stream(path, crclist::TFileMappingMemoryStream::kOpenRead);
+    FileChecksum sum;
+    sum.Length = stream.Size();
+    sum.CRC = crclist::CalcCRC32(stream.Memory(), stream.Size());
+    return sum;
+  } catch (const crclist::EFMappingError&) {
+    // Opened, but too large for one view (4 GiB or more, or more than the free address
+    // space): the same CRC-32, read in pieces.
+    return ChecksumInPieces(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace kessel

@@ -1,6 +1,6 @@
 // A hand-edited pcretable may hold any pattern and output pattern, and the texts they
-// meet come from the network: Apply must answer, and what it inserts must come from the
-// text.
+// meet come from the network: Apply must answer, within its bound of work, and what it
+// inserts must come from the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string result = entry.Apply(text);
   // At most the output pattern's own bytes plus one whole text per reference.
   if (result.size() > format.size() + format.size() / 2 * text.size()) std::abort();
+  // The entry keeps what it learnt (compiled, failed to compile, gave up): the same text
+  // gives the same answer again.
+  if (entry.Apply(text) != result) std::abort();
 
   // The expansion alone, with offsets made from the text's bytes, in range or not.
   std::vector<CapturedText> groups;

@@ -87,16 +87,127 @@ void Erase(std::string& text, Span span) {
   text.erase(span.Begin, span.End - span.Begin);
 }
 
-void RemoveFirst(const CompiledRegex* re, std::string& text, MatchData& match) {
-  if (auto span = FindMatch(re, text, match)) Erase(text, *span);
+// The division count and the bracketed number, read byte by byte for the steps that
+// remove every match: an opening "[" or "(" that starts a character, a body, a closing ")"
+// or "]". Each repeated class of these expressions excludes what follows it, so the
+// library never backtracks into one (it makes them possessive): a match is the one run of
+// such bytes its opening bracket begins, it cannot start inside another, and it never
+// fails for want of steps. The readers below are these languages and nothing more; the
+// tests hold them to the expressions.
+//
+// Removing a match can join its neighbours into a new one ("[1/[2/3]2]"). Searching again
+// from the start after every removal made the step quadratic in the subject; instead the
+// subject is read once into the cleaned text, keeping the reading state after each byte.
+// A closing bracket that completes a count cuts the cleaned text back to the count's
+// opening bracket, and reading goes on from the state before it: the next count to
+// complete is the one a search from the start would find next.
+enum CountState : uint8_t { kIdle, kOpened, kFirst, kSeparator, kSecond, kComplete };
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
-void RemoveEvery(const CompiledRegex* re, std::string& text, MatchData& match) {
-  // Removing one match can join its neighbours into a new one, so every search starts
-  // over from the beginning.
-  while (auto span = FindMatch(re, text, match)) {
-    if (span->End == span->Begin) break;
-    Erase(text, *span);
+// \s with the library's default tables: blank, \t, \n, \v, \f, \r.
+bool IsPcreSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsCloser(char c) {
+  return c == ')' || c == ']';
+}
+
+// [\[\(][0-9\s]+[/,][0-9\s]+[\)\]] after its opening bracket.
+CountState ReadDivCount(CountState state, char c) {
+  const bool body = IsDigit(c) || IsPcreSpace(c);
+  switch (state) {
+    case kOpened:
+      return body ? kFirst : kIdle;
+    case kFirst:
+      return body ? kFirst : c == '/' || c == ',' ? kSeparator : kIdle;
+    case kSeparator:
+      return body ? kSecond : kIdle;
+    case kSecond:
+      return body ? kSecond : IsCloser(c) ? kComplete : kIdle;
+    default:
+      return kIdle;
+  }
+}
+
+// [\[\(][0-9]*[\)\]] after its opening bracket.
+CountState ReadBracketedNumber(CountState state, char c) {
+  if (state != kOpened) return kIdle;
+  return IsDigit(c) ? kOpened : IsCloser(c) ? kComplete : kIdle;
+}
+
+void RemoveEvery(CountState (*read)(CountState, char), std::string& text) {
+  constexpr uint8_t kStartsChar = 0x80;
+  std::string out;
+  out.reserve(text.size());
+  // Per byte of out: the state after it, and whether it starts a character.
+  std::vector<uint8_t> after;
+  after.reserve(text.size());
+  // Where the opening brackets that start a character stand in out: a state other than
+  // kIdle is reading from the last of them.
+  std::vector<std::size_t> openings;
+  for (const char c : text) {
+    const std::size_t i = out.size();
+    // A trail byte after a lead byte that starts a character completes that character.
+    const bool starts = i == 0 || !((after[i - 1] & kStartsChar) != 0 &&
+                                    platform::IsLeadByte(static_cast<unsigned char>(out[i - 1])) &&
+                                    platform::IsTrailByte(static_cast<unsigned char>(c)));
+    CountState state = i == 0 ? kIdle : static_cast<CountState>(after[i - 1] & ~kStartsChar);
+    if (c == '[' || c == '(') {
+      state = starts ? kOpened : kIdle;
+      if (starts) openings.push_back(i);
+    } else if (state != kIdle) {
+      state = read(state, c);
+    }
+    if (state == kComplete) {
+      const std::size_t begin = openings.back();
+      openings.pop_back();
+      out.resize(begin);
+      after.resize(begin);
+      continue;
+    }
+    out += c;
+    after.push_back(static_cast<uint8_t>(state | (starts ? kStartsChar : 0)));
+  }
+  text = std::move(out);
+}
+
+// The set number, [\[\(0-9\s]*of[0-9\s\)\]]*, read the same way: its first repeat
+// excludes "o", so a match is a run of those bytes (perhaps none), "of" in either case and
+// the longest run of the second kind. The library's interpreter tried every position of a
+// run again, which cost time with the square of a long run of digits.
+bool IsSetNumberHead(char c) {
+  return c == '[' || c == '(' || IsDigit(c) || IsPcreSpace(c);
+}
+
+bool IsSetNumberTail(char c) {
+  return IsDigit(c) || IsPcreSpace(c) || IsCloser(c);
+}
+
+// Removes the first set number that starts a character.
+void RemoveSetNumber(std::string& text) {
+  auto of = [&text](std::size_t i) {
+    return i + 1 < text.size() && (text[i] | 0x20) == 'o' && (text[i + 1] | 0x20) == 'f';
+  };
+  CharStarts starts(text);
+  for (std::size_t run = 0; run <= text.size();) {
+    std::size_t end = run;
+    while (end < text.size() && IsSetNumberHead(text[end])) ++end;
+    if (of(end)) {
+      // Every position from run to end begins a match. Only the run's first byte can be
+      // the second byte of a character ("[" can); the byte after it then starts one.
+      const std::size_t begin = starts.IsStart(run) ? run : run + 1;
+      if (begin <= end) {
+        std::size_t tail = end + 2;
+        while (tail < text.size() && IsSetNumberTail(text[tail])) ++tail;
+        Erase(text, {begin, tail});
+        return;
+      }
+    }
+    run = end + 1;
   }
 }
 
@@ -194,11 +305,11 @@ void Clean(std::string& text, std::string_view file_name, const HeadsortSettings
   auto get = [e](R::Role role) { return e ? e->Get(role) : nullptr; };
   if (s.RemoveFileName) RemoveFirstNoCase(text, file_name);
   if (s.RemoveyEnc) RemoveFirstNoCase(text, "yEnc");
-  if (s.RemoveDivCount) RemoveEvery(get(R::kDivCount), text, match);
+  if (s.RemoveDivCount && get(R::kDivCount)) RemoveEvery(ReadDivCount, text);
   if (s.RemoveFileSize && e) RemoveFileSize(*e, text, match);
   if (s.RemoveQuoter) RemoveQuotes(text);
-  if (s.RemoveOf) RemoveFirst(get(R::kSetNumber), text, match);
-  if (s.RemoveParenthesis) RemoveEvery(get(R::kBracketedNumber), text, match);
+  if (s.RemoveOf && get(R::kSetNumber)) RemoveSetNumber(text);
+  if (s.RemoveParenthesis && get(R::kBracketedNumber)) RemoveEvery(ReadBracketedNumber, text);
   if (s.RemoveNumberAtLast) RemoveNumberAtLast(text);
   CollapseBlanks(text);
 }

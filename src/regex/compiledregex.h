@@ -14,15 +14,22 @@
 
 // PCRE2's own types, so that users of this header need not include pcre2.h.
 struct pcre2_real_match_data_8;
+struct pcre2_real_match_context_8;
+struct pcre2_real_jit_stack_8;
 
 namespace regex {
 
-// How much work one execution may do before it gives up with an error (which the callers
-// count as no match). Zero keeps the library's default.
+// How much work one execution may do before it gives up, in PCRE2's steps (its match
+// limit). Zero keeps the library's default.
 struct MatchLimits {
-  // The interpreter counts per start position; the JIT over the whole execution.
+  // Both engines count their steps afresh at every start position a search tries, so by
+  // themselves these bound one attempt, not a search over a long text. The two engines
+  // count different steps, so each has its own figure.
   uint32_t Interpreter = 0;
   uint32_t Jit = 0;
+  // Makes the limits the work of a whole execution, over all the start positions it tries
+  // together (see CompiledRegex::Execute); memory is then bounded as well.
+  bool WholeSearch = false;
 };
 
 // The offset pairs of one execution: pair 0 is the whole match, pair N subpattern N. One
@@ -43,7 +50,15 @@ class MatchData {
 
  private:
   friend class CompiledRegex;
+  pcre2_real_match_context_8* Context();
+  // Gives Context() a JIT stack larger than the library's own; false when it has one.
+  bool GrowJitStack();
+
   pcre2_real_match_data_8* data_;
+  // The limits of the execution under way, for expressions limited as a whole search,
+  // and the JIT stack it runs on once the default one was too small; made on first need.
+  pcre2_real_match_context_8* context_ = nullptr;
+  pcre2_real_jit_stack_8* jit_stack_ = nullptr;
   uint32_t pairs_;
 };
 
@@ -69,7 +84,20 @@ class CompiledRegex {
   // Executes on the whole text, searching from byte offset `start`, with no options. The
   // result is PCRE's: the number of the highest pair set plus 1 on a match (0 when the
   // match data has too few pairs to hold it), negative for no match or an error.
+  //
+  // With limits for a whole search, the budget is shared out among the start positions:
+  // a first pass tries the first few thousand of them, each with a generous share, and
+  // further passes, each over many times as many positions as the last, start again from
+  // `start` with smaller shares, until a pass finds a match or has tried every position.
+  // A pass that runs out on shares for every position goes once more with shares for the
+  // positions whose byte can begin a match, the only ones the library tries; so a search
+  // takes at most about twice the budget. As each pass is the library's own search cut
+  // short, a match found is the one the unlimited search finds; a text that needs more
+  // work than its share somewhere gives an error (GaveUp) instead.
   int Execute(std::string_view text, std::size_t start, MatchData& match) const;
+
+  // True for the errors of an execution that reached a limit of work or memory.
+  static bool GaveUp(int result);
 
  private:
   struct Impl;

@@ -25,6 +25,13 @@ constexpr const char* kTargetKey = "Target";
 // gets match data of its own size.
 constexpr uint32_t kTablePairs = 16;
 
+// The work one entry may do on one text, in PCRE2's steps over all the start positions it
+// tries (a search may use it about twice over, see regex::CompiledRegex::Execute). The
+// costliest steps either engine takes make that a few tens of milliseconds of a host
+// thread; usual entries on usual subjects take a few hundred steps.
+constexpr regex::MatchLimits kEntryLimits = {
+    .Interpreter = 250'000, .Jit = 10'000'000, .WholeSearch = true};
+
 }  // namespace
 
 const std::string& TMatchTarget::Text(int32_t target) const {
@@ -87,14 +94,23 @@ TPCRE::~TPCRE() {
 
 void TPCRE::Assign(std::string pattern, std::string format) {
   delete Code.exchange(nullptr, std::memory_order_acq_rel);
+  CompileFailed.store(false, std::memory_order_release);
+  HasGivenUp.store(false, std::memory_order_release);
   Pattern = std::move(pattern);
   Format = std::move(format);
 }
 
 const regex::CompiledRegex* TPCRE::Compile() const {
   if (regex::CompiledRegex* code = Code.load(std::memory_order_acquire)) return code;
-  std::unique_ptr<regex::CompiledRegex> fresh = regex::CompiledRegex::Compile(Pattern);
-  if (!fresh) return nullptr;
+  // A hand-edited table may hold a pattern that never compiles; trying it again for every
+  // article would cost a compilation each time.
+  if (CompileFailed.load(std::memory_order_acquire)) return nullptr;
+  std::unique_ptr<regex::CompiledRegex> fresh =
+      regex::CompiledRegex::Compile(Pattern, kEntryLimits);
+  if (!fresh) {
+    CompileFailed.store(true, std::memory_order_release);
+    return nullptr;
+  }
   regex::CompiledRegex* expected = nullptr;
   if (Code.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
     return fresh.release();
@@ -106,7 +122,8 @@ std::string TPCRE::Apply(std::string_view text) const {
   return Apply(text, match);
 }
 
-std::string TPCRE::Apply(std::string_view text, regex::MatchData& shared) const {
+std::string TPCRE::Apply(std::string_view text, regex::MatchData& shared,
+                         const TGaveUpReport& report) const {
   const regex::CompiledRegex* code = Compile();
   if (code == nullptr) return {};
   // Without capturing parentheses there is nothing to put in the output, even on a match.
@@ -116,6 +133,9 @@ std::string TPCRE::Apply(std::string_view text, regex::MatchData& shared) const 
   if (shared.Pairs() < captures + 1) own = std::make_unique<regex::MatchData>(captures + 1);
   regex::MatchData& match = own ? *own : shared;
   const int rc = code->Execute(text, 0, match);
+  if (regex::CompiledRegex::GaveUp(rc) && !HasGivenUp.exchange(true, std::memory_order_acq_rel) &&
+      report)
+    report(*this);
   if (rc <= 1) return {};
   // References go up to $9: pairs beyond 9 are never read.
   CapturedText groups[10];
@@ -165,11 +185,12 @@ void TPCREManager::Exchange(int32_t i, int32_t j) {
   List.Exchange(i, j);
 }
 
-std::string TPCREManager::Match(const TMatchTarget& target, int32_t policy) const {
+std::string TPCREManager::Match(const TMatchTarget& target, int32_t policy,
+                                const TGaveUpReport& report) const {
   std::string result;
   regex::MatchData match(kTablePairs);
   for (int32_t i = 0; i < Count(); ++i) {
-    result += Item(i).Apply(target.Text(Target(i)), match);
+    result += Item(i).Apply(target.Text(Target(i)), match, report);
     if (policy == 0 && !result.empty()) break;
   }
   return result;

@@ -57,8 +57,14 @@ struct CapturedText {
 std::string ExpandFormat(std::string_view format, std::string_view text,
                          std::span<const CapturedText> groups);
 
+class TPCRE;
+
+// Told the first time an entry gives up on a text (see TPCRE::Apply), on whichever thread
+// was running it.
+using TGaveUpReport = std::function<void(const TPCRE& entry)>;
+
 // One table entry. Its expression is compiled on first use and kept; a pattern that does
-// not compile is tried again at the next use and yields nothing meanwhile.
+// not compile is remembered as such and yields nothing until the entry is assigned anew.
 class TPCRE {
  public:
   TPCRE(std::string pattern, std::string format);
@@ -66,20 +72,31 @@ class TPCRE {
   TPCRE(const TPCRE&) = delete;
   TPCRE& operator=(const TPCRE&) = delete;
 
-  // Replaces both texts and drops the compiled expression.
+  // Replaces both texts and forgets the compiled expression, a failed compilation and
+  // having given up.
   void Assign(std::string pattern, std::string format);
   const std::string& GetPattern() const { return Pattern; }
   const std::string& GetFormat() const { return Format; }
   bool Compiled() const { return Code.load(std::memory_order_acquire) != nullptr; }
+  // The pattern was compiled and failed.
+  bool Broken() const { return CompileFailed.load(std::memory_order_acquire); }
+  // A text has needed more work than an entry may do (below).
+  bool GaveUp() const { return HasGivenUp.load(std::memory_order_acquire); }
 
   // Matches the expression (without regard to letter case) against the whole text and
   // returns the output pattern expanded, or "" when the pattern does not compile, has no
   // capturing parentheses, does not match, sets no subpattern, or the output pattern is
   // empty. An execution error counts as no match.
+  //
+  // The work of one execution is bounded, whatever the pattern and the text (a pattern
+  // that backtracks over a long text could otherwise hold the host's thread for minutes):
+  // a text that needs more gives no match, and the first time that happens the entry says
+  // so through `report`.
   std::string Apply(std::string_view text) const;
   // The same with match data of the caller's, which a table reuses for all its entries; it
   // is used when it holds enough pairs for this expression.
-  std::string Apply(std::string_view text, regex::MatchData& match) const;
+  std::string Apply(std::string_view text, regex::MatchData& match,
+                    const TGaveUpReport& report = {}) const;
 
  private:
   const regex::CompiledRegex* Compile() const;
@@ -89,6 +106,8 @@ class TPCRE {
   // Owned. Set once by whichever thread compiles first; the host may run the rule on
   // several threads at once.
   mutable std::atomic<regex::CompiledRegex*> Code{nullptr};
+  mutable std::atomic<bool> CompileFailed{false};
+  mutable std::atomic<bool> HasGivenUp{false};
 };
 
 // The ordered table. It owns its entries and takes no locks: once a rule has published it,
@@ -131,8 +150,10 @@ class TPCREManager {
   bool Edit(int32_t index, const std::function<bool(EditedEntry&)>& editor);
 
   // Runs the table in order over the texts. Policy 0 returns the first non-empty result;
-  // any other policy joins every entry's result, without a separator.
-  std::string Match(const TMatchTarget& target, int32_t policy) const;
+  // any other policy joins every entry's result, without a separator. An entry that gives
+  // up for the first time is reported to `report`.
+  std::string Match(const TMatchTarget& target, int32_t policy,
+                    const TGaveUpReport& report = {}) const;
 
   // Writes the table over every section the file held: sections "0", "1", ... with the
   // keys "Pattern", "Format" and "Target". Raises EFOpenError / EFCreateError (with the

@@ -30,6 +30,12 @@ std::string GroupAlias(const std::string& group) {
   return Host().Query(hostabi::kQueryGroupAlias, group, alias, kAliasCapacity) ? alias : "";
 }
 
+// An entry that needed more work on an article than an entry may do has no result for it;
+// the user hears of it once per entry.
+void LogGaveUp(const regsort::TPCRE& entry) {
+  Host().WriteLog("PCRE gave up (too much work): " + entry.GetPattern());
+}
+
 int32_t __stdcall RuleFunction(int32_t, int32_t, int32_t a3, int32_t a4, int32_t a5) {
   return Guarded(0, [&] {
     char* out = HostRecord<char>(a4);
@@ -111,7 +117,7 @@ const PluginDescription& plugin_frame::Description() {
       .Withdrawals = kWithdrawals,
       // The table and the settings at their start values exist before the 1025 handler
       // is registered: a host that knows its settings folder calls it at once.
-      .Create = [] { g_rule = std::make_unique<regsort::TRegsortRule>(); },
+      .Create = [] { g_rule = std::make_unique<regsort::TRegsortRule>(LogGaveUp); },
       .Free = [] { g_rule.reset(); },
   };
   return d;

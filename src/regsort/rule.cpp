@@ -80,7 +80,7 @@ std::string TRegsortRule::RuleText(const TMatchTarget& target) const {
   const std::shared_ptr<const State> state = state_.Get();
   std::string text;
   try {
-    text = platform::Trim(state->Table->Match(target, state->Settings.Policy));
+    text = platform::Trim(state->Table->Match(target, state->Settings.Policy, gave_up_));
   } catch (const std::exception&) {
     text.clear();
   }

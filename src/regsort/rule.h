@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "plugin_common/published.h"
 #include "regsort/pcreman.h"
@@ -18,6 +19,10 @@ namespace regsort {
 
 class TRegsortRule {
  public:
+  // `gave_up` hears of every table entry that gives up on an article, once per entry (see
+  // TPCRE::Apply), on the host's thread that ran it; the DLL logs it.
+  explicit TRegsortRule(TGaveUpReport gave_up = {}) : gave_up_(std::move(gave_up)) {}
+
   struct State {
     std::shared_ptr<const TPCREManager> Table = std::make_shared<const TPCREManager>();
     RegsortSettings Settings;
@@ -57,6 +62,7 @@ class TRegsortRule {
   // Compiles every entry now, so that the host's first articles do not pay for it.
   static void CompileInAdvance(const TPCREManager& table);
 
+  const TGaveUpReport gave_up_;
   plugin_common::TPublished<State> state_;
   // One writer at a time: a settings folder arriving while a dialog is confirmed.
   std::mutex write_mutex_;

@@ -134,4 +134,20 @@ TEST_F(RegsortAbi, UnreadableTableIsLogged) {
   EXPECT_EQ(Rule("subject=x"), "1 \"PCRENoMatch\"");
 }
 
+// An entry that needs more work on an article than an entry may do (it backtracks over
+// every start position of a long subject) yields nothing for it; the log says so once.
+TEST_F(RegsortAbi, AnEntryThatGivesUpIsLoggedOnce) {
+  WriteSettings("[Regsort]\r\n",
+                "[0]\r\nPattern=((?:a|b)*)(?:c|d)\r\nFormat=$1\r\nTarget=2\r\n"
+                "[1]\r\nPattern=^(.)\r\nFormat=next\r\nTarget=2\r\n");
+  Load();
+  SettingsFolder();
+  const std::string rule = "rule index=0 subject=" + std::string(100000, 'a') + "\n";
+  std::vector<std::string> logged, answers;
+  for (const std::string& line : host.Run(rule + rule + rule))
+    (line.starts_with("log: ") ? logged : answers).push_back(line);
+  EXPECT_THAT(logged, ElementsAre("log: PCRE gave up (too much work): ((?:a|b)*)(?:c|d)"));
+  EXPECT_THAT(answers, Contains("rule regsort.dll index=0 -> 1 \"next\"").Times(3));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "regex/compiledregex.h"
 
 using namespace headsort;
 
@@ -174,6 +175,100 @@ TEST(CleanSubject, HostileSubjectsGiveAnAnswer) {
   }
   EXPECT_EQ(Clean("abc\x81"), "abc\x81");  // a lone lead byte at the end stays
   EXPECT_EQ(Clean(std::string(65536, ' ')), "No Subject");
+}
+
+// The removals as they were first written: search from the start, pass over a match that
+// begins inside a character, remove the first one that does not, and (for every count)
+// search again from the start. Quadratic, and plainly what the expression says.
+std::string RemoveByExpression(const regex::CompiledRegex& re, std::string text, bool every) {
+  regex::MatchData match(2);
+  for (std::size_t from = 0; from <= text.size();) {
+    if (re.Execute(text, from, match) <= 1) break;
+    const std::size_t begin = match.Start(1), end = match.End(1);
+    if (platform::IsTrailByteAt(text, begin)) {
+      from = begin + 1;
+    } else {
+      text.erase(begin, end - begin);
+      if (!every || end == begin) break;
+      from = 0;
+    }
+  }
+  return text;
+}
+
+// The steps that remove counts and set numbers read the subject once; they must remove
+// exactly what searching with their expressions removes. Small random subjects made of
+// brackets, digits, separators, every kind of blank, "of" in both cases, lead bytes (the
+// second byte of a character may be "[" or "o"), pieces of counts that join when what
+// stands between them goes, and now and then any byte.
+TEST(CleanSubject, CountsAndSetNumbersRemovedAsTheirExpressionsFindThem) {
+  const THeadsortExpressions interpreter(false);
+  struct Step {
+    THeadsortExpressions::Role role;
+    bool HeadsortSettings::*on;
+    bool every;
+  } steps[] = {{THeadsortExpressions::kDivCount, &HeadsortSettings::RemoveDivCount, true},
+               {THeadsortExpressions::kBracketedNumber, &HeadsortSettings::RemoveParenthesis, true},
+               {THeadsortExpressions::kSetNumber, &HeadsortSettings::RemoveOf, false}};
+  const char* const pieces[] = {"[",   "(",  "]",   ")",  "/",  ",",    "1",    "23",
+                                " ",   "\t", "\v",  "\r", "\n", "\x81", "\x83", "x",
+                                "[1/", "2]", "(3,", "4)", "o",  "O",    "f",    "of"};
+  std::mt19937 rng(33);
+  for (int n = 0; n < 3000; ++n) {
+    std::string subject;
+    for (int k = rng() % 24; k > 0; --k) {
+      if (rng() % 10 == 0)
+        subject += static_cast<char>(rng() % 256);
+      else
+        subject += pieces[rng() % std::size(pieces)];
+    }
+    for (const Step& step : steps) {
+      HeadsortSettings only = AllOff();
+      only.*step.on = true;
+      for (const THeadsortExpressions* e : {&Expressions(), &interpreter}) {
+        // The rest of the clean-up (blanks, trimming) done alike on both sides.
+        const std::string expected = CleanSubject(
+            RemoveByExpression(*e->Get(step.role), subject, step.every), "", AllOff(), e);
+        ASSERT_EQ(CleanSubject(subject, "", only, e), expected)
+            << platform::Cp932ToUtf8(subject) << " role " << step.role;
+      }
+    }
+  }
+}
+
+// Subjects that once took minutes: each removal of a count searched again from the start,
+// and the interpreter tried the set number at every digit of a long run.
+TEST(CleanSubject, HostileSubjectsAreCleanedInOneReading) {
+  const std::string counts = [] {
+    std::string s;
+    while (s.size() < 1024 * 1024) s += "[1/2]";
+    return s;
+  }();
+  std::string nested, brackets;
+  for (int i = 0; i < 100000; ++i) nested += "[1/";
+  nested += "[1/2]";
+  for (int i = 0; i < 100000; ++i) nested += "2]";
+  for (int i = 0; i < 300000; ++i) brackets += '(';
+  for (int i = 0; i < 300000; ++i) brackets += ')';
+  std::string after_text(512 * 1024, 'x');
+  for (int i = 0; i < 100000; ++i) after_text += "(1/2)";
+  const std::string digits = std::string(1024 * 1024, '1') + "o f";
+  struct Case {
+    const std::string& subject;
+    std::string cleaned;
+  } cases[] = {
+      {counts, "No Subject"},                      // 1 MiB of "[1/2]"
+      {nested, "No Subject"},                      // every removal joins the next count
+      {brackets, "No Subject"},                    // "()" inside "()" inside ...
+      {after_text, std::string(512 * 1024, 'x')},  // the counts after half a MiB of text
+      {digits, digits},                            // digits, then "o" without "f"
+  };
+  const THeadsortExpressions interpreter(false);
+  for (const auto& c : cases) {
+    EXPECT_EQ(Clean(c.subject, AllOn()), c.cleaned) << c.subject.substr(0, 20);
+    EXPECT_EQ(CleanSubject(c.subject, "", AllOn(), &interpreter), c.cleaned)
+        << c.subject.substr(0, 20);
+  }
 }
 
 TEST(SubjectRule, CutsToTheCapacityWithoutSplittingACharacter) {

@@ -9,6 +9,7 @@
 #include "platform/fs.h"
 #include "platform/ini.h"
 #include "platform/text.h"
+#include "regex/compiledregex.h"
 #include "support/tempdir.h"
 
 using namespace crclist;
@@ -66,12 +67,97 @@ TEST(TPCRE, CompilesOnceAndAgainAfterAssign) {
   EXPECT_TRUE(entry.Compiled());
   entry.Assign("(b", "$1");
   EXPECT_FALSE(entry.Compiled());
+  EXPECT_FALSE(entry.Broken());
   EXPECT_EQ(entry.Apply("b"), "");
-  EXPECT_FALSE(entry.Compiled());  // a failed compilation is not kept
+  // The failure is remembered: later articles do not compile the pattern again.
+  EXPECT_FALSE(entry.Compiled());
+  EXPECT_TRUE(entry.Broken());
+  EXPECT_EQ(entry.Apply("b"), "");
+  EXPECT_TRUE(entry.Broken());
   entry.Assign("(b)", "<$1>");
+  EXPECT_FALSE(entry.Broken());
   EXPECT_EQ(entry.GetPattern(), "(b)");
   EXPECT_EQ(entry.GetFormat(), "<$1>");
   EXPECT_EQ(entry.Apply("b"), "<b>");
+}
+
+// Blank-separated words of one to eight letters, `size` bytes in all, then a bracket that
+// holds no part count: every start position of "(\w+(?: \w+)*) \[\d+/\d+\]" walks
+// the words to the end and backtracks over them.
+std::string WordsWithoutCount(std::size_t size) {
+  std::string text;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  while (text.size() < size) {
+    for (uint32_t n = 1 + next() % 8; n > 0; --n) text += static_cast<char>('a' + next() % 26);
+    text += ' ';
+  }
+  text.resize(size);
+  return text + " [x/y]";
+}
+
+// Tables that held a host thread for minutes on one article: the library counts its
+// match limit afresh at every start position, so only a bound on the whole search helps.
+TEST(TPCRE, HostileTablesGiveUpOnceAndSaySo) {
+  struct Case {
+    std::string pattern;
+    std::string text;
+  } cases[] = {
+      {R"((\w+(?: \w+)*) \[\d+/\d+\])", WordsWithoutCount(64 * 1024)},
+      {"((?:a|b)*)(?:c|d)", std::string(100000, 'a')},
+  };
+  for (const auto& c : cases) {
+    TPCREManager table;
+    table.Add(c.pattern, "$1", TMatchTarget::kSubject);
+    table.Add("^(.)", "next", TMatchTarget::kSubject);  // the table goes on after it
+    std::vector<std::string> reported;
+    const TGaveUpReport report = [&](const TPCRE& entry) {
+      reported.push_back(entry.GetPattern());
+    };
+    TMatchTarget t;
+    t.Subject = c.text;
+    EXPECT_EQ(table.Match(t, 0, report), "next") << c.pattern;
+    EXPECT_EQ(table.Match(t, 0, report), "next") << c.pattern;
+    EXPECT_TRUE(table.Item(0).GaveUp());
+    EXPECT_FALSE(table.Item(1).GaveUp());
+    EXPECT_EQ(reported, std::vector<std::string>{c.pattern});  // once, however often
+  }
+}
+
+// Bounded, a search is cut into passes over ever more start positions; what it finds must
+// be what the library's own search finds, wherever the match starts, with either engine.
+// (The budget here is ample for the texts: how much the entries may do is not the point.)
+TEST(WholeSearch, FindsWhatAnUnboundedSearchFinds) {
+  const char* patterns[] = {
+      R"(\[(\d+)/(\d+)\])",  // the first of two counts
+      R"((\w+) \[)",
+      R"(\G(x+))",  // \G holds at the search's start only
+      R"(^(x+)$)",
+      R"((y)?$)",         // an empty match at the end
+      R"((*COMMIT)(y))",  // no match: it may not move on
+      R"((x)(*SKIP)z|(x)y)",
+  };
+  const regex::MatchLimits bounded = {
+      .Interpreter = 10'000'000, .Jit = 10'000'000, .WholeSearch = true};
+  // Around the end of the first pass (4,096 start positions) and far beyond it.
+  for (std::size_t before : {std::size_t(0), std::size_t(4094), std::size_t(4095),
+                             std::size_t(4096), std::size_t(70000)}) {
+    const std::string text = std::string(before, 'x') + "ab [3/4] xy [5/6] xz";
+    for (const char* pattern : patterns) {
+      for (bool jit : {true, false}) {
+        const auto plain = regex::CompiledRegex::Compile(pattern, {}, jit);
+        const auto cut = regex::CompiledRegex::Compile(pattern, bounded, jit);
+        ASSERT_TRUE(plain && cut) << pattern;
+        regex::MatchData expected(4), got(4);
+        const int rc = plain->Execute(text, 0, expected);
+        ASSERT_EQ(cut->Execute(text, 0, got), rc) << pattern << " " << before << " " << jit;
+        for (int n = 0; n < rc; ++n) {
+          EXPECT_EQ(got.Start(n), expected.Start(n)) << pattern << " " << before;
+          EXPECT_EQ(got.End(n), expected.End(n)) << pattern << " " << before;
+        }
+      }
+    }
+  }
 }
 
 TEST(TPCRE, FirstUseFromManyThreadsAtOnce) {
@@ -82,6 +168,21 @@ TEST(TPCRE, FirstUseFromManyThreadsAtOnce) {
     threads.emplace_back([&, i] { results[i] = entry.Apply("abc123"); });
   for (auto& t : threads) t.join();
   for (const auto& r : results) EXPECT_EQ(r, "123abc");
+}
+
+// The library tries only the start positions whose byte can begin a match; the budget is
+// theirs. A pattern tried at every position of the same text gets far less each.
+TEST(WholeSearch, SharesGoToThePositionsTheLibraryTries) {
+  const regex::MatchLimits tight = {.Interpreter = 100'000, .Jit = 100'000, .WholeSearch = true};
+  const std::string text = std::string(70000, 'x') + "[3/4]";
+  for (bool jit : {true, false}) {
+    regex::MatchData match(3);
+    const auto brackets = regex::CompiledRegex::Compile(R"(\[(\d+)/(\d+)\])", tight, jit);
+    EXPECT_EQ(brackets->Execute(text, 0, match), 3) << jit;
+    EXPECT_EQ(match.Start(1), 70001u);
+    const auto everywhere = regex::CompiledRegex::Compile(R"([x\[](\d+)/(\d+)\])", tight, jit);
+    EXPECT_TRUE(regex::CompiledRegex::GaveUp(everywhere->Execute(text, 0, match))) << jit;
+  }
 }
 
 TEST(ExpandFormat, OffsetsOutsideTheTextInsertNothing) {

@@ -94,9 +94,21 @@ REGRESSIONS = {
     "spam_fuzz": {
         "trail-byte-taken-for-bracket": cp932("[ムービー 5/3]"),
     },
-    # Thousands of digits kept the size expressions backtracking for seconds.
+    # Thousands of digits kept the size expressions backtracking for seconds. Removing a
+    # count searched again from the start each time (quadratic where removals join counts),
+    # and the interpreter tried the set number again at every digit of a run.
     "subject_fuzz": {
         "long-digit-run": subject_input(0xFF, 63, b"1" * 5000 + b" KB"),
+        "joined-counts-searched-from-the-start": subject_input(
+            0x82, 63, b"[1/" * 1500 + b"[1/2]" + b"2]" * 1500),
+        "digit-run-before-o-searched-at-every-digit": subject_input(0x20, 63, b"1" * 6000 + b"o f"),
+    },
+    # A pattern that backtracks over every start position had no bound over the whole
+    # search: the JIT's stack overflowed and the interpreter went on for minutes.
+    "format_fuzz": {
+        "backtracking-from-every-start-position": b"((?:a|b)*)(?:c|d)\0$1\0" + b"a" * 8000,
+        "nested-repeat-over-words": b"(\\w+(?: \\w+)*) \\[\\d+/\\d+\\]\0$1\0"
+        + b"ab cd " * 1300 + b"[x/y]",
     },
 }
 

@@ -161,10 +161,12 @@ void TCreateFolderCacheThread::Execute() {
   Workers.clear();  // each waits for its thread
   WorkerCount_.store(0);
   if (committer) {
+    // The last results are written; look for the end of the queue more often than once a
+    // period, so that a build of a few files does not stand idle for a second.
     CommitEvent.Set();
+    const int64_t poll_ms = std::min<int64_t>(Timing_.PeriodMs, 50);
     while (!IsCommitQueueEmpty()) {
-      CommitEvent.Set();
-      std::this_thread::sleep_for(std::chrono::milliseconds(Timing_.PeriodMs));
+      std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
     }
     committer->Terminate();
     CommitEvent.Set();

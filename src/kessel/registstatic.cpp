@@ -8,6 +8,14 @@
 #include "database/collection.h"
 
 namespace kessel {
+namespace {
+
+std::mutex& FindOrAddMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
 
 void RunningRegistrations::Started() {
   std::lock_guard<std::mutex> lock(Mutex);
@@ -43,8 +51,14 @@ void TRegistToStaticThread::Start(const std::string& static_db_path, RunningRegi
   try {
     std::thread([path = static_db_path, name = collection_name, list, &running] {
       try {
-        int32_t id = database::FindCollectionId(path, name);
-        if (id == -1) id = database::InsertCollection(path, name, -1);
+        int32_t id;
+        {
+          // Two registrations of one name (a collection moved twice in a row) would both
+          // miss it and make two collections of that name.
+          std::lock_guard<std::mutex> lock(FindOrAddMutex());
+          id = database::FindCollectionId(path, name);
+          if (id == -1) id = database::InsertCollection(path, name, -1);
+        }
         if (id != -1) database::InsertCollectionEntries(path, id, list.get());
       } catch (const std::exception&) {
       }

@@ -48,7 +48,8 @@ TEST_F(ListsFixture, TreeInNameOrderCategoriesFirst) {
   EXPECT_EQ(lists.AddCRCFile(csv, -1).Result, AddListResult::Added);
   EXPECT_EQ(Lines(lists.LoadTree()), (std::vector<std::string>{"[alpha]", "[zeta]", "  a.csv",
                                                                "  b.sfv", "a.csv", "b.sfv"}));
-  const TreeNode* found = FindCollection(lists.LoadTree(), top.CollectionId);
+  const std::vector<TreeNode> tree = lists.LoadTree();
+  const TreeNode* found = FindCollection(tree, top.CollectionId);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->Rec.CategoryId, -1);
   EXPECT_EQ(lists.EntryCount(top.CollectionId), 2);

@@ -225,6 +225,31 @@ TEST_F(CacheFixture, AnotherWriterOnTheSameFileLosesNothing) {
   EXPECT_EQ(cache.CachedFileCount(999), written);
 }
 
+TEST_F(CacheFixture, FilesTheCacheCannotHoldAreCountedNotStored) {
+  Put(Join(root, "kept"), "kept");
+  // 4 GiB, sparse: its size alone keeps it out, nothing is read.
+  const std::filesystem::path huge(platform::Cp932ToUtf16(Join(root, "huge.bin")));
+  { std::ofstream(huge, std::ios::binary).put('x'); }
+  std::error_code ec;
+  std::filesystem::resize_file(huge, uint64_t(1) << 32, ec);
+  if (ec) GTEST_SKIP() << "no sparse file of 4 GiB here";
+  // A name code page 932 has no character for.
+  const bool native_names = platform::PathDelim == '/';
+  if (native_names) {
+    std::ofstream(std::filesystem::path(platform::Cp932ToUtf16(root) + u"/caf\u00e9.bin"),
+                  std::ios::binary)
+        << "x";
+  }
+  const int32_t id = Register(root);
+  auto build = cache.StartCache(id, true, 2, kFast);
+  ASSERT_TRUE(build && build->WaitFinished(60000));
+  EXPECT_EQ(build->FilesFound(), native_names ? 3u : 2u);
+  EXPECT_EQ(build->FilesTooLarge(), 1u);
+  EXPECT_EQ(build->NamesSkipped(), native_names ? 1u : 0u);
+  EXPECT_EQ(Rows(db, "SELECT filename FROM filelist;"),
+            std::vector<std::string>{Join(root, "kept")});
+}
+
 TEST_F(CacheFixture, RemoveFilesByCRCDropsRowsOfEveryFolder) {
   Put(Join(root, "a"), "same");
   Put(Join(dir / "other", "b"), "same");

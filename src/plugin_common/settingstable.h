@@ -13,10 +13,14 @@
 
 namespace plugin_common {
 
+// A FileDefault that leaves the field as it is when the file lacks the key (or its value is
+// no number): for settings read again over values already in use.
+struct KeepValue {};
+
 template <class Settings>
 struct SettingKey {
   using Field = std::variant<bool Settings::*, int Settings::*, std::string Settings::*>;
-  using Value = std::variant<bool, int, const char*>;
+  using Value = std::variant<bool, int, const char*, KeepValue>;
 
   const char* Name;
   Field Target;
@@ -30,12 +34,16 @@ void LoadSettings(const platform::IniImage& ini, const char* section, Settings& 
     std::visit(
         [&](auto field) {
           using T = std::remove_reference_t<decltype(s.*field)>;
+          using Stored = std::conditional_t<std::is_same_v<T, std::string>, const char*, T>;
+          const T def = std::holds_alternative<KeepValue>(key.FileDefault)
+                            ? s.*field
+                            : T(std::get<Stored>(key.FileDefault));
           if constexpr (std::is_same_v<T, bool>)
-            s.*field = ini.ReadBool(section, key.Name, std::get<bool>(key.FileDefault));
+            s.*field = ini.ReadBool(section, key.Name, def);
           else if constexpr (std::is_same_v<T, int>)
-            s.*field = ini.ReadInteger(section, key.Name, std::get<int>(key.FileDefault));
+            s.*field = ini.ReadInteger(section, key.Name, def);
           else
-            s.*field = ini.ReadString(section, key.Name, std::get<const char*>(key.FileDefault));
+            s.*field = ini.ReadString(section, key.Name, def);
         },
         key.Target);
 }

@@ -43,4 +43,19 @@ TEST(SettingsTable, SavesInTableOrderAndReadsBack) {
   EXPECT_EQ(loaded.Name, saved.Name);
 }
 
+TEST(SettingsTable, KeepValueLeavesMissingAndUnreadableKeysAsTheyAre) {
+  const std::array<SettingKey<Sample>, 3> keep = {{
+      {"Flag", &Sample::Flag, KeepValue{}},
+      {"Count", &Sample::Count, KeepValue{}},
+      {"Name", &Sample::Name, KeepValue{}},
+  }};
+  platform::IniImage ini;
+  ini.Parse("[S]\r\nFlag=2\r\nCount=x\r\n");
+  Sample s{false, 9, "in use"};
+  LoadSettings<Sample>(ini, "S", s, keep);
+  EXPECT_TRUE(s.Flag);
+  EXPECT_EQ(s.Count, 9);
+  EXPECT_EQ(s.Name, "in use");
+}
+
 }  // namespace

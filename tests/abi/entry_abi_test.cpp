@@ -23,7 +23,7 @@ struct EntryCase {
   std::vector<std::string> loaded;
   // Script lines run between load and unload. junkgate's filter function joins the
   // handler table only once the host asks for the filter descriptor, and must then be
-  // withdrawn with the rest.
+  // withdrawn with the rest (dupvault's likewise).
   std::string before_unload;
   std::vector<std::string> unloaded;
 };
@@ -66,6 +66,31 @@ const EntryCase kPlugins[] = {
      {"unregister headsort.dll event=1025 index=0", "unregister headsort.dll event=1280 index=0",
       "unregister headsort.dll event=1280 index=1", "unregister-settings headsort.dll",
       "unload headsort.dll: QorvPlugin_Uninitialize -> 1"}},
+    {"dupvault.dll",
+     {"register dupvault.dll event=1025 index=0 flag=0",
+      "register dupvault.dll event=259 index=0 flag=1",
+      "register dupvault.dll event=256 index=0 flag=1",
+      "register dupvault.dll event=4 index=0 flag=0",
+      "register dupvault.dll event=1 index=0 flag=0",
+      "register dupvault.dll event=2 index=0 flag=0",
+      "register dupvault.dll event=512 index=0 flag=1",
+      "register dupvault.dll event=1282 index=0 flag=0",
+      "register dupvault.dll event=4096 index=0 flag=0",
+      "register dupvault.dll event=1283 index=0 flag=0",
+      "register dupvault.dll event=5 index=0 flag=1",
+      "register-settings dupvault.dll name=\"重複ファイルデータベース\" "
+      "description=\"重複（ダウンロード済み）ファイルに関する設定を行います.\" size=20 kind=18 "
+      "callback=set",
+      "log: dupvault Copyright (C) 2026 Qorv companion suite developers",
+      "load dupvault.dll: QorvPlugin_Initialize -> 1"},
+     "filter-register\n",
+     {"unregister dupvault.dll event=4096 index=0", "unregister dupvault.dll event=512 index=0",
+      "unregister dupvault.dll event=259 index=0", "unregister dupvault.dll event=256 index=0",
+      "unregister dupvault.dll event=1 index=0", "unregister dupvault.dll event=2 index=0",
+      "unregister dupvault.dll event=1282 index=0", "unregister dupvault.dll event=1025 index=0",
+      "unregister dupvault.dll event=4 index=0", "unregister dupvault.dll event=1283 index=0",
+      "unregister dupvault.dll event=5 index=0", "unregister dupvault.dll event=769 index=0",
+      "unregister-settings dupvault.dll", "unload dupvault.dll: QorvPlugin_Uninitialize -> 1"}},
     // The frame alone: a registration the withdrawals do not name is withdrawn after them.
     {"frameprobe.dll",
      {"register frameprobe.dll event=4 index=0 flag=0",

@@ -60,7 +60,7 @@ package_list() {
     tcl dpkg-dev locales \
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
     wine wine32:i386 fonts-wine xvfb xauth imagemagick fonts-ipafont fonts-liberation \
-    par2 rhash
+    par2 python3 rhash
 }
 
 missing_packages() {

@@ -3,8 +3,11 @@
 script. Seeds are small, typical inputs; each regression input is named after the fault
 it once showed. Run it again after changing it; the files are checked in."""
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "par"))
+import parlayout as par  # noqa: E402
 
 
 def cp932(text):
@@ -71,7 +74,41 @@ SEEDS = {
     },
 }
 
+SHOW = [par.par1_entry("Show 01.avi", 1000), par.par1_entry("ソ表 第1話.avi", 2000)]
+SEEDS["par1_fuzz"] = {
+    "two-entries.par": par.par1_file(SHOW),
+}
+SEEDS["par2_fuzz"] = {
+    "index.par2": par.par2_main() + par.par2_filedesc(b"Show 01.avi", 1000)
+    + par.par2_filedesc(cp932("ソ表 第1話.avi"), 2000) + par.par2_creator(),
+}
+
 REGRESSIONS = {
+    # Walks the layouts invite: an entry or packet length that does not move the walk on,
+    # one whose low 32 bits look sound, one that wraps the position around, a count far
+    # beyond the file, a name that ends at the end of the mapping, a description too short
+    # for its fields, and names whose series would climb out of their folder.
+    "par1_fuzz": {
+        "entry-size-zero-stalls-the-walk": par.par1_file(
+            [SHOW[0], par.par1_entry("x", 1, entry_size=0)], file_count=1 << 40),
+        "entry-size-below-fixed-part": par.par1_file([par.par1_entry("x", 1, entry_size=55)]),
+        "entry-size-truncated-to-32-bits": par.par1_file(
+            [par.par1_entry("x", 1, entry_size=(1 << 32) + 58), SHOW[0]]),
+        "entry-size-wraps-the-offset": par.par1_file(
+            [SHOW[0], par.par1_entry("x", 1, entry_size=(1 << 64) - 0x60 - len(SHOW[0]))]),
+        "file-count-far-beyond-the-file": par.par1_file(SHOW, file_count=(1 << 64) - 1),
+        "series-with-backslash-and-yen-sign": par.par1_file(
+            [par.par1_entry("..\\x 01.avi", 1), par.par1_entry("a\u00a5b 01.avi", 1)]),
+    },
+    "par2_fuzz": {
+        "packet-length-zero-stalls-the-walk": par.par2_packet(par.CREATOR, b"", length=0) * 4,
+        "packet-length-below-header": par.par2_packet(par.CREATOR, b"", length=32) * 4,
+        "packet-length-wraps-the-position": par.par2_filedesc(b"a.avi", 1)
+        + par.par2_packet(par.CREATOR, b"", length=(1 << 64) - 128),
+        "name-ends-at-the-end-of-the-mapping": par.par2_filedesc(b"abcd.bin", 8),
+        "filedesc-shorter-than-its-fields": par.par2_packet(par.FILEDESC, b"\1" * 36),
+        "series-with-backslash": par.par2_filedesc(b"..\\..\\x 01.avi", 1),
+    },
     # A trail byte equal to a delimiter ("ー" is 0x81 0x5B, "[") once cut the character.
     "series_fuzz": {
         "trail-byte-taken-for-delimiter": b"\x03" + cp932("Showー.avi"),

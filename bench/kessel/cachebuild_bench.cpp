@@ -8,6 +8,7 @@
 //   cachebuild_bench search [entries] [cached]       a 10,000-entry collection against a
 //                                                    200,000-file cache
 //
+// With CACHEBUILD_PHASES set, a build also tells when its checksums were done.
 // bench/kessel/cachebuild_bench.sh runs the builds against Debian's rhash on the same trees
 // in the same run and prints the ratios.
 #include <algorithm>
@@ -78,8 +79,17 @@ int Build(const std::string& dir, int workers, int rounds) {
     cache.RegisterFolder(dir, dir, id);
     const auto start = Clock::now();
     auto build = cache.StartCache(id, true, workers);
-    build->WaitFinished(-1);
+    // When the checksums were done, against when the last row was committed.
+    double checksummed = 0;
+    while (!build->WaitFinished(5)) {
+      if (checksummed == 0 && build->FilesQueued() > 0 &&
+          build->CRCDone() == build->FilesQueued() && build->CurrentFolderText().empty()) {
+        checksummed = Seconds(start);
+      }
+    }
     const double s = Seconds(start);
+    if (getenv("CACHEBUILD_PHASES"))
+      std::printf("checksums done at %.3f s, build at %.3f s\n", checksummed, s);
     files = build->CRCDone();
     bytes = build->BytesDone();
     build.reset();

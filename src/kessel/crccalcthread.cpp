@@ -16,12 +16,16 @@ TCRCCalcThread::~TCRCCalcThread() {
 }
 
 void TCRCCalcThread::Execute() {
-  // A worker ends when asked to, or when it has waited a whole period for work after
-  // the scan finished.
+  // A worker ends when asked to, or once the scan has finished and the queue is empty:
+  // nothing more will come, and waiting a period for it would only delay the last commit.
   while (!Terminated.load()) {
     if (Builder->WorkEvent.Wait(Builder->Timing().PeriodMs)) {
       CalcFiles();
-    } else if (Builder->ScanDoneEvent.IsSet()) {
+    }
+    if (Builder->ScanDoneEvent.IsSet()) {
+      // The scan may have queued its last files after the pass above found the queue
+      // empty; one more pass takes them.
+      CalcFiles();
       break;
     }
   }
@@ -34,9 +38,8 @@ void TCRCCalcThread::CalcFiles() {
   while (TCalcQueue* taken = Builder->GetFromQueue()) {
     std::unique_ptr<TCalcQueue> item(taken);
     const std::optional<FileChecksum> sum = ChecksumFile(item->FileName);
-    // A file that vanished, is locked or cannot be read is left out of the cache; the
-    // worker goes back to its wait.
-    if (!sum) return;
+    // A file that vanished, is locked or cannot be read is left out of the cache.
+    if (!sum) continue;
     item->Size = static_cast<uint32_t>(sum->Length);
     item->CRC = sum->CRC;
     Builder->AddBytesDone(sum->Length);

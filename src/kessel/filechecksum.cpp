@@ -7,6 +7,9 @@
 namespace kessel {
 namespace {
 
+// Files up to this size are read rather than mapped.
+constexpr std::size_t kLargestReadFile = 256 * 1024;
+
 std::optional<FileChecksum> ChecksumInPieces(const std::string& path) {
   FileChecksum sum;
   const bool read = platform::ReadFileChunks(path, [&](const char* data, std::size_t size) {
@@ -20,6 +23,16 @@ std::optional<FileChecksum> ChecksumInPieces(const std::string& path) {
 }  // namespace
 
 std::optional<FileChecksum> ChecksumFile(const std::string& path) {
+  // Small files are read: mapping one costs more than its bytes.
+  thread_local std::string content;
+  switch (platform::ReadSmallFile(path, kLargestReadFile, content)) {
+    case platform::SmallFileRead::Read:
+      return FileChecksum{content.size(), crclist::CalcCRC32(content.data(), content.size())};
+    case platform::SmallFileRead::Failed:
+      return std::nullopt;
+    case platform::SmallFileRead::TooLarge:
+      break;
+  }
   try {
     // The mapped stream opens the file without sharing, so a file another program is
     // writing is refused here rather than checksummed half written.

@@ -145,7 +145,13 @@ void TCreateFolderCacheThread::Execute() {
   } catch (const std::exception& e) {
     SetLastError("ScanFolder: ", e.what());
   }
-  ScanDoneEvent.Set();
+  {
+    // Workers waiting for work are woken to see that none will come. Under the queue's
+    // lock, so that no GetFromQueue resets WorkEvent between the two.
+    crclist::TTagAutoLock lock(&CalcQueue);
+    ScanDoneEvent.Set();
+    WorkEvent.Set();
+  }
   SetCurrentFolder("");
   try {
     for (;;) {
@@ -263,8 +269,9 @@ TCalcQueue* TCreateFolderCacheThread::GetFromQueue() {
     if (CalcCursor < CalcQueue.GetCount()) {
       return static_cast<TCalcQueue*>(CalcQueue.Get(static_cast<int32_t>(CalcCursor++)));
     }
-    // Every item has been handed out: the list goes as a whole, with no shifting.
-    WorkEvent.Reset();
+    // Every item has been handed out: the list goes as a whole, with no shifting. Once
+    // the scan is over the event stays set, so that no worker waits for what cannot come.
+    if (!ScanDoneEvent.IsSet()) WorkEvent.Reset();
     CalcQueue.Clear();
     CalcCursor = 0;
   } catch (const std::exception& e) {

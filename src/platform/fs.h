@@ -46,6 +46,14 @@ bool MoveFileWithinVolume(const std::string& from, const std::string& to);
 // exists or any step fails.
 bool CopyFileExclusive(const std::string& from, const std::string& to);
 
+enum class SmallFileRead { Read, TooLarge, Failed };
+// Reads a whole file of at most max_size bytes into content, opened as the mapped file
+// stream opens a file (on Windows sharing nothing, so that a file another program holds
+// open is refused rather than read half written). TooLarge leaves content empty; Failed
+// when the file cannot be opened or read. For many small files reading beats mapping,
+// whose set-up and tear-down cost more than the bytes.
+SmallFileRead ReadSmallFile(const std::string& path, std::size_t max_size, std::string& content);
+
 // True when both paths exist and name one file or folder, however they are spelled: "."
 // and "..", either separator and a drive letter on Windows, the letter case the file
 // system ignores, links. Decided by the file's identity (volume and file number), not by

@@ -132,6 +132,37 @@ bool CopyFileExclusive(const std::string& from, const std::string& to) {
   return ok;
 }
 
+SmallFileRead ReadSmallFile(const std::string& path, std::size_t max_size, std::string& content) {
+  content.clear();
+  const int fd = ::open(OnDisk(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SmallFileRead::Failed;
+  struct stat st;
+  SmallFileRead result = SmallFileRead::Failed;
+  if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if (static_cast<uint64_t>(st.st_size) > max_size) {
+      result = SmallFileRead::TooLarge;
+    } else {
+      // One byte more than the size shows the end in the same read.
+      content.resize(static_cast<std::size_t>(st.st_size) + 1);
+      std::size_t got = 0;
+      for (;;) {
+        const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        got += static_cast<std::size_t>(n);
+        if (n == 0 || got == content.size()) {
+          // A file that grew past its size meanwhile is read as a larger one would be.
+          result = got == content.size() ? SmallFileRead::TooLarge : SmallFileRead::Read;
+          break;
+        }
+      }
+      content.resize(result == SmallFileRead::Read ? got : 0);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return Stat(a, sa) && Stat(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

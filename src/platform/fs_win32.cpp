@@ -110,6 +110,34 @@ bool CopyFileExclusive(const std::string& from, const std::string& to) {
   return false;
 }
 
+SmallFileRead ReadSmallFile(const std::string& path, std::size_t max_size, std::string& content) {
+  content.clear();
+  // No sharing, as the mapped stream opens a file.
+  FileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.ok()) return SmallFileRead::Failed;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.get(), &size)) return SmallFileRead::Failed;
+  if (static_cast<uint64_t>(size.QuadPart) > max_size) return SmallFileRead::TooLarge;
+  content.resize(static_cast<std::size_t>(size.QuadPart) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(file.get(), content.data() + got, DWORD(content.size() - got), &n, nullptr)) {
+      content.clear();
+      return SmallFileRead::Failed;
+    }
+    got += n;
+    if (n == 0 || got == content.size()) break;
+  }
+  if (got == content.size()) {
+    content.clear();
+    return SmallFileRead::TooLarge;
+  }
+  content.resize(got);
+  return SmallFileRead::Read;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   // No access asked for, only the attributes: a file another program holds open still
   // answers. FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened too.

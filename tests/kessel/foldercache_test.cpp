@@ -97,7 +97,7 @@ TEST_F(CacheFixture, RebuildCachesEveryFileWithItsPathSizeAndCRC) {
                     deep = Join(Join(Join(root, "sub"), "\x83\x5C"), "z.rar");
   Put(a, "alpha");
   Put(b, "tricky content");
-  Put(deep, std::string(100000, 'z'));
+  Put(deep, std::string(300000, 'z'));
   Put(Join(root, "empty.txt"), "");                     // counted, never cached
   Put(Join(Join(root, ".hidden"), "h.bin"), "hidden");  // a dot folder is not entered
   Put(Join(root, ".dotfile"), "dot");                   // a dot file is
@@ -110,7 +110,7 @@ TEST_F(CacheFixture, RebuildCachesEveryFileWithItsPathSizeAndCRC) {
   EXPECT_EQ(n.done, 4u);
   EXPECT_EQ(n.error, "");
   std::vector<std::string> expected = {Row(a, "alpha", id), Row(b, "tricky content", id),
-                                       Row(deep, std::string(100000, 'z'), id),
+                                       Row(deep, std::string(300000, 'z'), id),
                                        Row(Join(root, ".dotfile"), "dot", id)};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(CachedRows(), expected);
@@ -248,6 +248,44 @@ TEST_F(CacheFixture, FilesTheCacheCannotHoldAreCountedNotStored) {
   EXPECT_EQ(build->NamesSkipped(), native_names ? 1u : 0u);
   EXPECT_EQ(Rows(db, "SELECT filename FROM filelist;"),
             std::vector<std::string>{Join(root, "kept")});
+}
+
+TEST_F(CacheFixture, FilesDeletedWhileTheBuildRunsAreLeftOut) {
+  constexpr int kFiles = 600;
+  for (int i = 0; i < kFiles; ++i)
+    Put(Join(Join(root, std::to_string(i % 20)), std::to_string(i)), std::to_string(i));
+  const int32_t id = Register(root);
+  auto build = cache.StartCache(id, true, 3, kFast);
+  ASSERT_TRUE(build);
+  // Every other file goes while the scan lists and the workers read.
+  for (int i = 0; i < kFiles; i += 2)
+    platform::DeleteFile(Join(Join(root, std::to_string(i % 20)), std::to_string(i)));
+  ASSERT_TRUE(build->WaitFinished(60000));
+  EXPECT_GE(build->CRCDone(), uint32_t(kFiles / 2));
+  EXPECT_LE(build->CRCDone(), build->FilesQueued());
+  // Each checksummed file has its row, and each row the file's own CRC.
+  EXPECT_EQ(cache.CachedFileCount(id), int64_t(build->CRCDone()));
+  for (const std::string& row : Rows(db, "SELECT filename,crc FROM filelist;", 2)) {
+    const std::string path = row.substr(0, row.find('|'));
+    EXPECT_EQ(row, path + "|" + std::to_string(Crc(platform::ExtractFileName(path))));
+  }
+}
+
+TEST_F(CacheFixture, AFileHeldOpenByAnotherProgram) {
+  Put(Join(root, "free"), "free");
+  Put(Join(root, "held"), "held");
+  // Windows refuses a file that another handle holds open, as the mapped stream opens
+  // files sharing nothing; POSIX has no such exclusion and reads it.
+  std::ofstream holder(std::filesystem::path(platform::Cp932ToUtf16(Join(root, "held"))),
+                       std::ios::binary | std::ios::app);
+  ASSERT_TRUE(holder.is_open());
+  const int32_t id = Register(root);
+  const Counters n = Build(id, true);
+  holder.close();
+  const bool exclusive = platform::PathDelim == '\\';
+  EXPECT_EQ(n.queued, 2u);
+  EXPECT_EQ(n.done, exclusive ? 1u : 2u);
+  EXPECT_EQ(cache.CachedFileCount(id), exclusive ? 1 : 2);
 }
 
 TEST_F(CacheFixture, RemoveFilesByCRCDropsRowsOfEveryFolder) {

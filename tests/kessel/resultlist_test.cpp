@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "database/sqlformat.h"
 #include "fixture.h"
 #include "kessel/expandfolders.h"
@@ -127,6 +131,36 @@ TEST_F(SearchFixture, GivenFilesAndFoldersAreChecksummed) {
   EXPECT_EQ(list.FoundOf(1).size(), 2u);
   EXPECT_EQ(list.FoundOf(2).size(), 1u);
   EXPECT_TRUE(list.FoundOf(3).empty());
+}
+
+TEST_F(SearchFixture, DupvaultWritingWhileTheSearchReads) {
+  Put(Join(root, "x"), "x");
+  MakeDownloadDB(download_db, {{Join(root, "x"), Crc("x")}});
+  std::vector<crclist::TFileInfo> entries;
+  for (int i = 0; i < 100; ++i) entries.push_back(Entry("e" + std::to_string(i), -1, Crc("x")));
+  Show(entries);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    while (!stop.load()) {
+      database::TSQLiteDB db;
+      if (!db.Open(download_db, false)) continue;
+      db.Exec("BEGIN;");
+      for (int k = 0; k < 20; ++k) {
+        db.Exec(database::FormatSQL(
+            "INSERT INTO dlfile_crcdata (dlday,fullpath,filename,fileext,crc,size) VALUES "
+            "(%d,'%s','%s','%s',%u,%u);",
+            {int32_t(45001), std::string_view("/nowhere"), std::string_view("n"),
+             std::string_view(""), uint32_t(k), uint32_t(1)}));
+      }
+      db.Exec("COMMIT;");
+      db.Close();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  list.SearchFromDB(download_db);
+  stop = true;
+  writer.join();
+  EXPECT_EQ(list.GetResultText(), "100 files OK, 0 files missed or damaged");
 }
 
 TEST(FoundListTest, SortedIgnoringCaseEachOnce) {

@@ -44,6 +44,8 @@ function(qorv_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
+  # A hang (a window that never shows, a lost wake-up) fails in minutes, not in CTest's
+  # default 25; a test that needs longer says so itself.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
     ENVIRONMENT "QORV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;${QORV_SANITIZER_ENV}")
 endfunction()

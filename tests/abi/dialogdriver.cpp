@@ -29,7 +29,16 @@ bool IsClass(HWND window, const wchar_t* window_class) {
   return lstrcmpiW(name, window_class) == 0;
 }
 
+// The thread the driver works for, which shows the dialogs.
+thread_local DWORD t_dialog_thread = 0;
+
 }  // namespace
+
+DialogDriver::DialogDriver(std::function<void()> steps)
+    : thread_([steps = std::move(steps), owner = GetCurrentThreadId()] {
+        t_dialog_thread = owner;
+        steps();
+      }) {}
 
 HWND WaitForDialog(const std::string& caption_utf8) {
   const std::wstring caption = Wide(caption_utf8);
@@ -38,6 +47,7 @@ HWND WaitForDialog(const std::string& caption_utf8) {
     if (w && IsWindowVisible(w)) return w;
     Sleep(50);
   }
+  if (t_dialog_thread) PostThreadMessageW(t_dialog_thread, WM_QUIT, 0, 0);
   return nullptr;
 }
 

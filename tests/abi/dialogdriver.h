@@ -22,10 +22,13 @@ HWND NthEdit(HWND dialog, int n);
 void ClickControl(HWND control);
 void TypeText(HWND edit, const std::string& text_utf8);
 
-// Runs the steps on a thread of its own and joins it when it goes out of scope.
+// Runs the steps on a thread of its own and joins it when it goes out of scope. Made on
+// the thread that will sit in the modal dialog: when the dialog it waits for never comes,
+// WaitForDialog ends that thread's modal loop (WM_QUIT), so a test fails instead of
+// hanging.
 class DialogDriver {
  public:
-  explicit DialogDriver(std::function<void()> steps) : thread_(std::move(steps)) {}
+  explicit DialogDriver(std::function<void()> steps);
   ~DialogDriver() { thread_.join(); }
 
  private:

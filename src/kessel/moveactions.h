@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,30 @@ std::string ProposedCollectionFolder(const std::string& collection_dir, const st
 // The collections that a search-and-move of the selected nodes works through, in order:
 // a selected collection itself, a selected category's collections.
 std::vector<const TreeNode*> CollectionsToMove(const std::vector<const TreeNode*>& selected);
+
+// The collection whose folder stands for a selection when one folder is chosen for all
+// of it: the first selected collection (with its category's name when it has one), else
+// the first child of the first selected category that has children; id -1 when neither.
+struct FolderReference {
+  int32_t CollectionId = -1;
+  std::string Name;
+  std::string Category;
+};
+FolderReference ReferenceOf(const std::vector<TreeNode>& tree,
+                            const std::vector<const TreeNode*>& selected);
+// The folder proposed for a reference: its stored folder, else one under collection_dir.
+std::string ProposeFolder(const CRCFileList& lists, const std::string& collection_dir,
+                          const FolderReference& reference);
+// Stores folder for every selected collection and every collection of a selected category.
+void SetFolderOfSelection(const CRCFileList& lists, const std::vector<const TreeNode*>& selected,
+                          const std::string& folder);
+
+// Searches every collection of the selection that has a stored folder in both databases
+// and moves what was found there, with the after-move steps; a collection without a
+// folder is passed over. done is told each collection moved, with its move's result.
+void MultiMove(
+    const std::vector<const TreeNode*>& selected, const AfterMoveSteps& steps,
+    const MoveContext& context, const std::string& download_db_path,
+    const std::function<void(const TreeNode&, const MoveFilesToResult&, const MoveReport&)>& done);
 
 }  // namespace kessel

@@ -224,6 +224,49 @@ TEST_F(MoveFixture, MoveFilesToRunsTheThreeAfterMoveSteps) {
   EXPECT_EQ(ContentOf(Join(dest, "two.bin")), "two");
 }
 
+TEST_F(MoveFixture, FoldersForSelectionsAndTheirSearchAndMove) {
+  CRCFileList lists(dir / "crcfile.db");
+  FolderCache cache(dir / "foldercache.db");
+  Put(dir / "xyz.sfv", "one.bin 7A6C86F1\r\n");
+  Put(dir / "two.sfv", "two.bin 11CA8A66\r\n");
+  Put(dir / "none.sfv", "none.bin 12345678\r\n");
+  const int32_t cat = lists.AddCategory("cat");
+  const int32_t xyz = lists.AddCRCFile(dir / "xyz.sfv", -1).CollectionId;
+  lists.AddCRCFile(dir / "two.sfv", cat);
+  lists.AddCRCFile(dir / "none.sfv", cat);
+  const std::vector<TreeNode> tree = lists.LoadTree();
+  const TreeNode& category = tree[0];
+  const TreeNode& top = tree[1];
+  ASSERT_EQ(category.Children.size(), 2u);
+  const std::string base = dir / "collections";
+
+  // A top-level collection proposes base\xyz, one in a category base\cat\name.
+  EXPECT_EQ(ProposeFolder(lists, base, ReferenceOf(tree, {&top})), Join(base, "xyz"));
+  EXPECT_EQ(ProposeFolder(lists, base, ReferenceOf(tree, {&category})),
+            Join(Join(base, "cat"), "none"));
+  EXPECT_EQ(ReferenceOf(tree, {}).CollectionId, -1);
+
+  // One folder for a collection of the category; the other has none and is passed over.
+  SetFolderOfSelection(lists, {&category.Children[1]}, dest);
+  EXPECT_EQ(ProposeFolder(lists, base, ReferenceOf(tree, {&category.Children[1]})), dest);
+  SetFolderOfSelection(lists, {&top}, Join(dest, "top"));
+  Put(Join(src, "1"), "one");
+  Put(Join(src, "2"), "two");
+  int32_t folder = -1;
+  cache.RegisterFolder(src, src, folder);
+  ASSERT_TRUE(cache.StartCache(folder, true, 2, BuildTiming{20})->WaitFinished(60000));
+  RunningRegistrations registrations;
+  std::vector<std::string> moved;
+  MultiMove({&category, &top}, AfterMoveSteps{}, MoveContext{lists, cache, "", registrations}, "",
+            [&](const TreeNode& node, const MoveFilesToResult& result, const MoveReport&) {
+              moved.push_back(node.Text + ":" + std::to_string(result.MovedEntries));
+            });
+  EXPECT_EQ(moved, (std::vector<std::string>{"two.sfv:1", "xyz.sfv:1"}));
+  EXPECT_EQ(ContentOf(Join(dest, "two.bin")), "two");
+  EXPECT_EQ(ContentOf(Join(Join(dest, "top"), "one.bin")), "one");
+  EXPECT_EQ(xyz, top.Rec.CollectionId);
+}
+
 TEST(ProposedFolder, CollectionDirCategoryAndNameWithoutExtension) {
   const std::string base = std::string("base") + platform::PathDelim;
   EXPECT_EQ(ProposedCollectionFolder("base", "", "xyz.sfv"), base + "xyz");

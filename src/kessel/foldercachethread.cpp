@@ -195,6 +195,9 @@ void TCreateFolderCacheThread::ScanFolder(const std::string& folder) {
   if (auto entries = platform::ListDirectory(listed)) {
     for (platform::DirEntry& e : *entries) {
       if (e.IsDirectory && !e.Name.starts_with('.')) {
+        // A link back up to a folder being scanned would make the walk endless (two such
+        // links double it at every level).
+        if (e.IsLink && LeadsUp(folder + platform::PathDelim + e.Name, listed)) continue;
         subfolders.push_back(std::move(e.Name));
       } else if (!e.IsDirectory) {
         files.push_back({std::move(e.Name), e.Size});
@@ -246,9 +249,19 @@ void TCreateFolderCacheThread::ScanFolder(const std::string& folder) {
   std::sort(subfolders.begin(), subfolders.end(), [](const std::string& a, const std::string& b) {
     return platform::AnsiUpperCase(a) < platform::AnsiUpperCase(b);
   });
+  Ancestors_.push_back(listed);
   for (const std::string& name : subfolders) {
     ScanFolder(folder + platform::PathDelim + name);
   }
+  Ancestors_.pop_back();
+}
+
+bool TCreateFolderCacheThread::LeadsUp(const std::string& link, const std::string& current) const {
+  if (platform::SameFile(link, current)) return true;
+  for (const std::string& ancestor : Ancestors_) {
+    if (platform::SameFile(link, ancestor)) return true;
+  }
+  return false;
 }
 
 void TCreateFolderCacheThread::AddToQueue(const TCalcQueue& item) {

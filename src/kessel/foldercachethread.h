@@ -110,6 +110,8 @@ class TCreateFolderCacheThread final : public CacheBuildProgress {
   void SetCurrentFolder(std::string folder);
   // Waits up to the period for every worker to end; true when they have.
   bool WaitForWorkers();
+  // Whether a linked folder is the folder being scanned (current) or one above it.
+  bool LeadsUp(const std::string& link, const std::string& current) const;
 
   const std::string DatabasePath_;
   const bool Rebuild_;
@@ -117,6 +119,7 @@ class TCreateFolderCacheThread final : public CacheBuildProgress {
   const int32_t FolderId_;
   const int InitialWorkers_;
   const BuildTiming Timing_;
+  std::vector<std::string> Ancestors_;  // the folders the scan is inside of, outermost first
 
   std::atomic<uint32_t> FilesFound_{0}, FoldersFound_{1}, FilesQueued_{0}, FilesTooLarge_{0},
       NamesSkipped_{0}, WorkerCount_{0}, PendingWorkers_{0};

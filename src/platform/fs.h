@@ -23,6 +23,10 @@ struct DirEntry {
   std::string Name;  // code page 932, no folder part
   int64_t Size = 0;
   bool IsDirectory = false;
+  // A symbolic link or (on Windows) a junction or other reparse point; Size and
+  // IsDirectory describe what it leads to. A walk of a tree that follows links must
+  // watch for one that leads back up.
+  bool IsLink = false;
 };
 
 bool FileExists(const std::string& path);       // a file, not a folder

@@ -57,6 +57,12 @@ std::optional<std::vector<DirEntry>> ListDirectory(const std::string& folder) {
     if (name == "." || name == "..") continue;
     DirEntry entry;
     entry.Name = Utf8ToCp932(name);
+    entry.IsLink = e->d_type == DT_LNK;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat link;
+      entry.IsLink = ::fstatat(::dirfd(dir.get()), e->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISLNK(link.st_mode);
+    }
     struct stat st;
     if (::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) == 0) {
       entry.IsDirectory = S_ISDIR(st.st_mode);

@@ -74,6 +74,7 @@ std::optional<std::vector<DirEntry>> ListDirectory(const std::string& folder) {
     DirEntry entry;
     entry.Name = Narrow(name);
     entry.IsDirectory = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.IsLink = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entry.Size = entry.IsDirectory ? 0 : SizeOf(fd.nFileSizeHigh, fd.nFileSizeLow);
     entries.push_back(std::move(entry));
   } while (FindNextFileW(find, &fd));

@@ -12,6 +12,7 @@
 
 #include "database/sqlformat.h"
 #include "fixture.h"
+#include "kessel/expandfolders.h"
 #include "platform/text.h"
 
 using namespace kessel;
@@ -269,6 +270,29 @@ TEST_F(CacheFixture, FilesDeletedWhileTheBuildRunsAreLeftOut) {
     const std::string path = row.substr(0, row.find('|'));
     EXPECT_EQ(row, path + "|" + std::to_string(Crc(platform::ExtractFileName(path))));
   }
+}
+
+TEST_F(CacheFixture, LinksBackUpTheTreeAreNotFollowed) {
+  Put(Join(Join(root, "sub"), "f"), "f");
+  std::error_code ec;
+  // Two links at each level would double the walk at every step without an end.
+  std::filesystem::create_directory_symlink(
+      ".", std::filesystem::path(platform::Cp932ToUtf16(Join(Join(root, "sub"), "self"))), ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here";
+  std::filesystem::create_directory_symlink(
+      "..", std::filesystem::path(platform::Cp932ToUtf16(Join(Join(root, "sub"), "up"))), ec);
+  // A link elsewhere is followed.
+  Put(Join(dir / "elsewhere", "g"), "g");
+  std::filesystem::create_directory_symlink(
+      dir.native() / "elsewhere",
+      std::filesystem::path(platform::Cp932ToUtf16(Join(root, "there"))), ec);
+  EXPECT_EQ(FilesOfPaths({root}).size(), 2u);
+  const int32_t id = Register(root);
+  const Counters n = Build(id, true);
+  EXPECT_EQ(n.files, 2u);
+  EXPECT_EQ(
+      Rows(db, "SELECT filename FROM filelist ORDER BY filename;"),
+      (std::vector<std::string>{Join(Join(root, "sub"), "f"), Join(Join(root, "there"), "g")}));
 }
 
 TEST_F(CacheFixture, AFileHeldOpenByAnotherProgram) {

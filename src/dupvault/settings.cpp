@@ -16,30 +16,27 @@ namespace {
 constexpr const char* kOldExpireOnEventKey = "ExpireOnEvent";
 constexpr const char* kExpireTimingKey = "ExpireTiming";
 
-// The keys in the order they are read and written; a key the file lacks reads as the
-// value in memory, so the table is made per call.
-std::array<Key, 13> KeysBeforeTiming(const DupvaultSettings& s) {
-  using S = DupvaultSettings;
-  return {{
-      {"EnableCRCCheck", &S::EnableCRCCheck, s.EnableCRCCheck},
-      {"AutoRecordCRC", &S::AutoRecordCRC, s.AutoRecordCRC},
-      {"ShowHitFileToLog", &S::ShowHitFileToLog, s.ShowHitFileToLog},
-      {"DBFolder", &S::DBFolder, s.DBFolder.c_str()},
-      {"FileDesc", &S::FileDesc, s.FileDesc.c_str()},
-      {"RequestFileDesc", &S::RequestFileDesc, s.RequestFileDesc.c_str()},
-      {"SplitRequestFile", &S::SplitRequestFile, s.SplitRequestFile},
-      {"CRCFile", &S::CRCFile, s.CRCFile},
-      {"CSVFile", &S::CSVFile, s.CSVFile},
-      {"SFVFile", &S::SFVFile, s.SFVFile},
-      {"ECSVFile", &S::ECSVFile, s.ECSVFile},
-      {"EnableStatusMonitor", &S::EnableStatusMonitor, s.EnableStatusMonitor},
-      {"Expire", &S::Expire, s.Expire},
-  }};
-}
-
-std::array<Key, 1> TimingKey(const DupvaultSettings& s) {
-  return {{{kExpireTimingKey, &DupvaultSettings::ExpireTiming, s.ExpireTiming}}};
-}
+// The keys in the order they are read and written; a key the file lacks keeps the value
+// in memory.
+using plugin_common::KeepValue;
+using S = DupvaultSettings;
+const std::array<Key, 13> kKeysBeforeTiming = {{
+    {"EnableCRCCheck", &S::EnableCRCCheck, KeepValue{}},
+    {"AutoRecordCRC", &S::AutoRecordCRC, KeepValue{}},
+    {"ShowHitFileToLog", &S::ShowHitFileToLog, KeepValue{}},
+    {"DBFolder", &S::DBFolder, KeepValue{}},
+    {"FileDesc", &S::FileDesc, KeepValue{}},
+    {"RequestFileDesc", &S::RequestFileDesc, KeepValue{}},
+    {"SplitRequestFile", &S::SplitRequestFile, KeepValue{}},
+    {"CRCFile", &S::CRCFile, KeepValue{}},
+    {"CSVFile", &S::CSVFile, KeepValue{}},
+    {"SFVFile", &S::SFVFile, KeepValue{}},
+    {"ECSVFile", &S::ECSVFile, KeepValue{}},
+    {"EnableStatusMonitor", &S::EnableStatusMonitor, KeepValue{}},
+    {"Expire", &S::Expire, KeepValue{}},
+}};
+// Read after the old key has been migrated.
+const std::array<Key, 1> kTimingKey = {{{kExpireTimingKey, &S::ExpireTiming, KeepValue{}}}};
 
 void ReadExcludedSeries(const platform::IniImage& ini, std::vector<std::string>& out) {
   out.clear();
@@ -56,8 +53,7 @@ TSettingsRead LoadDupvaultSettings(const std::string& path, DupvaultSettings& se
   if (!platform::FileExists(path)) return TSettingsRead::NoFile;
 
   DupvaultSettings read = settings;
-  const auto keys = KeysBeforeTiming(settings);
-  plugin_common::LoadSettings<DupvaultSettings>(ini, kDupvaultSection, read, keys);
+  plugin_common::LoadSettings<DupvaultSettings>(ini, kDupvaultSection, read, kKeysBeforeTiming);
 
   const bool migrate = ini.ValueExists(kDupvaultSection, kOldExpireOnEventKey);
   if (ini.ReadBool(kDupvaultSection, kOldExpireOnEventKey, false)) {
@@ -65,7 +61,7 @@ TSettingsRead LoadDupvaultSettings(const std::string& path, DupvaultSettings& se
     ini.WriteInteger(kDupvaultSection, kExpireTimingKey, kExpireOnEvent);
   }
   ini.DeleteKey(kDupvaultSection, kOldExpireOnEventKey);
-  plugin_common::LoadSettings<DupvaultSettings>(ini, kDupvaultSection, read, TimingKey(read));
+  plugin_common::LoadSettings<DupvaultSettings>(ini, kDupvaultSection, read, kTimingKey);
 
   // The dialog never writes these; a hand-edited file might. Zero days would expire
   // everything recorded before today.
@@ -82,10 +78,8 @@ TSettingsRead LoadDupvaultSettings(const std::string& path, DupvaultSettings& se
 bool SaveDupvaultSettings(const std::string& path, const DupvaultSettings& settings) {
   platform::IniImage ini(path);
   if (!ini.Load()) return false;
-  plugin_common::SaveSettings<DupvaultSettings>(ini, kDupvaultSection, settings,
-                                                KeysBeforeTiming(settings));
-  plugin_common::SaveSettings<DupvaultSettings>(ini, kDupvaultSection, settings,
-                                                TimingKey(settings));
+  plugin_common::SaveSettings<DupvaultSettings>(ini, kDupvaultSection, settings, kKeysBeforeTiming);
+  plugin_common::SaveSettings<DupvaultSettings>(ini, kDupvaultSection, settings, kTimingKey);
   return ini.Save();
 }
 

@@ -215,7 +215,8 @@ TEST_F(DupvaultAbi, UnloadStopsTheBackgroundExpiry) {
   EXPECT_EQ(DownloadRows(Db("download.db")).size(), 36u);  // 40 - 5 + the week-old row
 }
 
-// kessel or another program may hold download.db: a recording waits for the next flush.
+// kessel or another program may hold download.db: a recording waits for the next flush,
+// and the last one is at unload.
 TEST_F(DupvaultAbi, RecordingsWaitForAHeldDatabase) {
   Start(kAllOn);
   {
@@ -223,10 +224,25 @@ TEST_F(DupvaultAbi, RecordingsWaitForAHeldDatabase) {
     ASSERT_TRUE(held.Held());
     EXPECT_THAT(Run("file-saved name=a.rar size=1 crc=1 path=C:\\a.rar\n"),
                 ElementsAre("file-saved dupvault.dll index=0 \"a.rar\" -> 0"));
+    EXPECT_THAT(Run("file-saved name=b.rar size=2 crc=2 path=C:\\b.rar\n"),
+                ElementsAre("file-saved dupvault.dll index=0 \"b.rar\" -> 0"));
   }
   EXPECT_THAT(FileNames(), ElementsAre());
-  Run("file-saved name=b.rar size=2 crc=2 path=C:\\b.rar\n");
+  EXPECT_THAT(Run("unload\n"), Not(Contains(HasSubstr("warning:"))));
   EXPECT_THAT(FileNames(), ElementsAre("a.rar", "b.rar"));
+}
+
+// A settings file that cannot be read is said so in the log and left as it is.
+TEST_F(DupvaultAbi, UnreadableSettingsAreLogged) {
+  WriteIni("[Regsort]\r\nPolicy=1\r\n[DUPVAULT]\r\nExpireOnEvent=1\r\n");
+  Load();
+  {
+    HeldOpenFile held(settings / "plugin.ini");
+    EXPECT_THAT(Folder(), ElementsAre("log: .ini File load fail.",
+                                      "settings-folder dupvault.dll index=0 -> 1"));
+  }
+  EXPECT_EQ(platform::ReadWholeFile(settings / "plugin.ini"),
+            "[Regsort]\r\nPolicy=1\r\n[DUPVAULT]\r\nExpireOnEvent=1\r\n");
 }
 
 // Windows made on this thread while a hook is set: their captions.

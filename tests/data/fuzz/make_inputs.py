@@ -149,6 +149,17 @@ REGRESSIONS = {
     },
 }
 
+# dupvault's filter: the file name in an article subject.
+SEEDS["subjectname_fuzz"] = {
+    "quoted-with-counts": b'[01/10] - "Movie.Part1.RAR" yEnc (1/50)',
+    "japanese": cp932('新作 "表示ソフト.mkv" (1/2)'),
+}
+# "表" and "ソ" end in 0x5C: the delimiter scan once took it for a backslash and cut the
+# name in the middle of a character.
+REGRESSIONS["subjectname_fuzz"] = {
+    "trail-byte-0x5c-taken-for-backslash": cp932('"表示ソフト.mkv"'),
+}
+
 for table, kind in ((SEEDS, "seeds"), (REGRESSIONS, "regressions")):
     for target, files in table.items():
         for name, data in files.items():

@@ -1,142 +1,128 @@
-// CalcCRC32 against the memory read bandwidth of the same run (native build).
+// CalcCRC32 against the single-thread memory read bandwidth, native and win32 alike:
 //
-//   scripts/build.sh native crc32_bench
-//   build/native/bench/crc32_bench [--benchmark_repetitions=N ...]
+//   scripts/build.sh native crc32_bench && build/native/bench/crc32_bench [rounds] [flags]
+//   scripts/build.sh win32 crc32_bench_win32
+//   source scripts/wine.sh && qorv_wine_env && qorv_wine_prefix
+//   wine build/win32/bench/crc32_bench_win32.exe [rounds] [flags]
 //
-// Each benchmark streams the same 256 MiB buffer: plain reads of each vector width (the
-// fastest is the baseline), CalcCRC32 (through the run-time choice), zlib's crc32(), and
-// each of our implementations on its own. The summary at the end gives GB/s (10^9 bytes
-// per second) and every figure's ratio to the baseline; the goal for CalcCRC32 is 0.85 or
-// more. The summary uses the medians of the repetitions (9 unless told otherwise), run in
-// random order. Run it on an otherwise idle machine (see `uptime`): the baseline and the
-// checksums compete for the same memory bus as everything else.
-#include <benchmark/benchmark.h>
-#include <zlib.h>
-
+// Every figure streams the same 256 MiB buffer. CalcCRC32 and each way of plainly reading
+// the buffer (membench's kernels) are measured in back-to-back groups, the order swapped
+// every round; the fastest plain read of a group is that group's memory bandwidth. The
+// verdict is the median of the per-group ratios CalcCRC32 / that bandwidth, with its
+// quartiles, against the goal of 0.85. Times are the thread's CPU time, so a busy machine
+// lengthens the run, not the figures; grouping cancels the slower changes of memory
+// bandwidth that other programs cause.
+//
+// Flags: --implementations pairs every CRC-32 implementation (and, natively, zlib's
+// crc32()) with the baseline as well; --seconds=S is the least CPU time of one
+// measurement (0.2 by default, 100 clock steps at least: 1 s under Wine); --filter=TEXT
+// keeps the subjects whose names contain TEXT.
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "crclist/crc32.h"
 #include "membench.h"
+#include "timing.h"
+
+#ifdef QORV_BENCH_ZLIB
+#include <zlib.h>
+#endif
 
 using namespace crclist;
 
 namespace {
 
-const membench::Buffer& TheBuffer() {
-  static const membench::Buffer buffer(membench::kBufferSize);
-  return buffer;
-}
+constexpr double kGoal = 0.85;
 
-template <typename F>
-void Stream(benchmark::State& state, F&& f) {
-  const membench::Buffer& b = TheBuffer();
-  for (auto _ : state) benchmark::DoNotOptimize(f(b.data(), b.size()));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size()));
-}
-
-void BM_MemoryRead(benchmark::State& state, const membench::ReadKernel& kernel) {
-  Stream(state, kernel.read);
-}
-
-void BM_CalcCRC32(benchmark::State& state) {
-  Stream(state, [](const uint8_t* p, std::size_t n) { return ::CalcCRC32(p, n); });
-  state.SetLabel(crc32_detail::ActiveImplementation());
-}
-
-void BM_ZlibCrc32(benchmark::State& state) {
+#ifdef QORV_BENCH_ZLIB
+uint64_t ZlibCrc32(const uint8_t* p, std::size_t n) {
   // zlib's length is a uInt: feed it in parts.
-  Stream(state, [](const uint8_t* p, std::size_t n) {
-    uLong crc = crc32(0, nullptr, 0);
-    for (std::size_t part; n != 0; p += part, n -= part) {
-      part = std::min<std::size_t>(n, 1u << 30);
-      crc = crc32(crc, p, static_cast<uInt>(part));
-    }
-    return crc;
-  });
-}
-
-void BM_Implementation(benchmark::State& state, crc32_detail::UpdateFn update) {
-  Stream(state, [update](const uint8_t* p, std::size_t n) { return update(0, p, n); });
-}
-
-// Collects each benchmark's bytes per second (the medians when repeated) for the summary,
-// which lists them in the order they were registered.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  explicit RatioReporter(std::vector<std::string> order) : order_(std::move(order)) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
-      const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
-    }
+  uLong crc = crc32(0, nullptr, 0);
+  for (std::size_t part; n != 0; p += part, n -= part) {
+    part = std::min<std::size_t>(n, 1u << 30);
+    crc = crc32(crc, p, static_cast<uInt>(part));
   }
+  return crc;
+}
+#endif
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    // The baseline is the fastest way of reading found in this run.
-    double base = 0;
-    for (const auto& [name, rate] : rates_)
-      if (name.starts_with("MemoryRead")) base = std::max(base, rate);
-    if (base == 0) return;
-    std::printf("\n%-24s %8s %8s\n", "", "GB/s", "ratio");
-    for (const std::string& name : order_) {
-      if (!rates_.contains(name)) continue;  // filtered out
-      const double rate = rates_[name];
-      std::printf("%-24s %8.2f %8.3f\n", name.c_str(), rate / 1e9, rate / base);
-    }
-    if (const auto crc = rates_.find("CalcCRC32"); crc != rates_.end()) {
-      const double ratio = crc->second / base;
-      std::printf("\nCalcCRC32 / memory read = %.3f (goal >= 0.85): %s\n", ratio,
-                  ratio >= 0.85 ? "met" : "NOT met");
-    }
-  }
-
- private:
-  std::map<std::string, double> rates_;
-  std::vector<std::string> order_;
-};
+void PrintRow(const std::string& name, const timing::Spread& rate, const char* extra) {
+  std::printf("  %-26s %6.2f GB/s [%6.2f %6.2f]%s\n", name.c_str(), rate.median / 1e9,
+              rate.low / 1e9, rate.high / 1e9, extra);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Memory bandwidth on a shared machine drifts from second to second: by default take
-  // medians of repetitions run in random order, so that every benchmark meets the same
-  // drift. Flags given on the command line come later and win.
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=9";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TheBuffer();  // filled before the first timing
-  std::vector<std::string> names;
-  const auto add = [&names](const std::string& name, auto&&... function_and_args) {
-    names.push_back(name);
-    benchmark::RegisterBenchmark(name.c_str(), function_and_args...)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-  };
+  const timing::Args args(argc, argv);
+  const int rounds = args.Rounds(15);
+  const double seconds = args.Seconds(0.2);
+  const membench::Buffer buffer(membench::kBufferSize);
+  const uint8_t* data = buffer.data();
+  const std::size_t size = buffer.size();
+  const double bytes = static_cast<double>(size);
+
+  std::vector<timing::Kernel> reads;
   for (const membench::ReadKernel& kernel : membench::ReadKernels())
-    if (kernel.available) add(std::string("MemoryRead/") + kernel.name, BM_MemoryRead, kernel);
-  add("CalcCRC32", BM_CalcCRC32);
-  add("zlib crc32", BM_ZlibCrc32);
-  for (const crc32_detail::Implementation& impl : crc32_detail::Implementations())
-    if (impl.available) add(impl.name, BM_Implementation, impl.update);
-  RatioReporter reporter(names);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+    if (kernel.available)
+      reads.emplace_back(std::string("MemoryRead/") + kernel.name, bytes,
+                         [=, read = kernel.read] { return read(data, size); });
+
+  std::vector<timing::Kernel> subjects;
+  subjects.emplace_back(std::string("CalcCRC32 (") + crc32_detail::ActiveImplementation() + ")",
+                        bytes, [=] { return uint64_t{CalcCRC32(data, size)}; });
+  if (args.Flag("implementations")) {
+    for (const crc32_detail::Implementation& impl : crc32_detail::Implementations())
+      if (impl.available)
+        subjects.emplace_back(impl.name, bytes, [=, update = impl.update] {
+          return uint64_t{update(0, data, size)};
+        });
+#ifdef QORV_BENCH_ZLIB
+    subjects.emplace_back("zlib crc32", bytes, [=] { return ZlibCrc32(data, size); });
+#endif
+  }
+  std::erase_if(subjects, [&](const timing::Kernel& k) { return !args.Selected(k.name); });
+
+  std::printf("CRC-32 of a %u MiB buffer against the single-thread memory read bandwidth.\n",
+              unsigned(size >> 20));
+  timing::PrintMethod(rounds, seconds);
+
+  // A plain read far behind the fastest (scalar code in a 32-bit build) would never be a
+  // group's fastest; it is left out rather than measured for nothing.
+  std::vector<double> first_rates;
+  for (timing::Kernel& k : reads) first_rates.push_back(timing::Calibrate(k, seconds));
+  const double best = *std::max_element(first_rates.begin(), first_rates.end());
+  for (std::size_t i = reads.size(); i-- > 0;) {
+    if (first_rates[i] >= best * 3 / 4) continue;
+    std::printf("(%s left out: %.2f GB/s at first)\n", reads[i].name.c_str(), first_rates[i] / 1e9);
+    reads.erase(reads.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  std::vector<timing::Kernel*> baselines, paired;
+  for (timing::Kernel& k : reads) baselines.push_back(&k);
+  for (timing::Kernel& k : subjects) paired.push_back(&k);
+  const auto samples = timing::MeasurePaired(baselines, paired, rounds, seconds);
+
+  const std::vector<int> fastest = timing::FastestCounts(samples, reads.size());
+  std::printf("\nPlain reads; the fastest of each group is its baseline:\n");
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    char extra[64];
+    std::snprintf(extra, sizeof extra, "  fastest in %d of %zu", fastest[i], reads[i].rates.size());
+    PrintRow(reads[i].name, timing::RateOf(reads[i]), extra);
+  }
+  std::printf("\n  %-26s %-28s %-20s %s\n", "", "rate [quartiles]", "ratio [quartiles]", "result");
+  for (std::size_t i = 0; i < subjects.size(); ++i) {
+    const timing::Spread ratio = timing::Summarise(timing::RatiosToFastest(samples[i]));
+    char extra[96];
+    std::snprintf(extra, sizeof extra, "  %5.3f [%5.3f %5.3f]  %08llX", ratio.median, ratio.low,
+                  ratio.high, static_cast<unsigned long long>(subjects[i].result));
+    PrintRow(subjects[i].name, timing::RateOf(subjects[i]), extra);
+  }
+  if (!subjects.empty() && subjects[0].name.starts_with("CalcCRC32")) {
+    const timing::Spread ratio = timing::Summarise(timing::RatiosToFastest(samples[0]));
+    std::printf("\nCalcCRC32 / memory read = %.3f [%.3f %.3f] (goal >= %.2f): %s\n", ratio.median,
+                ratio.low, ratio.high, kGoal, ratio.median >= kGoal ? "met" : "NOT met");
+  }
   return 0;
 }

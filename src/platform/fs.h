@@ -64,8 +64,11 @@ SmallFileRead ReadSmallFile(const std::string& path, std::size_t max_size, std::
 // comparing texts, which no spelling rule can make complete.
 bool SameFile(const std::string& a, const std::string& b);
 
-// The largest piece ReadFileChunks hands over.
-inline constexpr std::size_t kReadChunkSize = std::size_t(1) << 20;
+// The largest piece ReadFileChunks hands over: small enough that a piece is still in the
+// CPU's second-level cache when consume reads it (a CRC-32 of a cached file this way runs
+// at about 0.9 of plain reads, against 0.81-0.87 with 1 MiB pieces), large enough that the
+// calls cost little (64 KiB pieces were slower again). bench/filecrc_bench measures it.
+inline constexpr std::size_t kReadChunkSize = std::size_t(256) << 10;
 // The buffer for reading a file of that many bytes: a small file needs no large buffer,
 // and one byte more than its size shows the end in the same read.
 inline std::size_t ReadBufferSize(int64_t file_size) {

@@ -4,7 +4,9 @@
 // own cases are in tests/dupvault; registration is in entry_abi_test.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <windows.h>
+#include <optional>
 
 #include <chrono>
 #include <thread>
@@ -220,8 +222,14 @@ TEST_F(DupvaultAbi, UnloadStopsTheBackgroundExpiry) {
 TEST_F(DupvaultAbi, RecordingsWaitForAHeldDatabase) {
   Start(kAllOn);
   {
-    HeldOpenFile held(Db("download.db"));
-    ASSERT_TRUE(held.Held());
+    // The status monitor's counting threads read the file for a moment after the start.
+    std::optional<HeldOpenFile> held;
+    for (int i = 0; i < 500; ++i) {
+      held.emplace(Db("download.db"));
+      if (held->Held()) break;
+      Sleep(20);
+    }
+    ASSERT_TRUE(held->Held());
     EXPECT_THAT(Run("file-saved name=a.rar size=1 crc=1 path=C:\\a.rar\n"),
                 ElementsAre("file-saved dupvault.dll index=0 \"a.rar\" -> 0"));
     EXPECT_THAT(Run("file-saved name=b.rar size=2 crc=2 path=C:\\b.rar\n"),

@@ -156,12 +156,7 @@ int32_t __stdcall FilterRegistrationHandler(int32_t, int32_t, int32_t a3, int32_
     auto* d = SizedHostRecord<hostabi::FilterDescriptor>(a3);
     if (d == nullptr) return 0;
     static const std::string name = platform::Utf8ToCp932(u8"重複ファイル名検出");
-    plugin_common::CopyToHostBuffer(name, d->NameBuffer, d->Capacity);
-    d->Kind = hostabi::kFilterCall;
-    d->Field16 = 0;
-    d->Filter = FilterFunction;
-    d->Flag = 1;
-    d->Settings = SettingsCallback;
+    FillFilterDescriptor(*d, name, FilterFunction, 1, SettingsCallback);
     return 1;
   });
 }

@@ -40,12 +40,7 @@ int32_t __stdcall FilterRegistrationHandler(int32_t, int32_t, int32_t a3, int32_
   return Guarded(1, [&] {
     auto* d = SizedHostRecord<hostabi::FilterDescriptor>(a3);
     if (d == nullptr) return 1;  // too small to hold what would be written
-    plugin_common::CopyToHostBuffer(FilterName(), d->NameBuffer, d->Capacity);
-    d->Kind = hostabi::kFilterCall;
-    d->Field16 = 0;
-    d->Filter = FilterArticleHandler;
-    d->Flag = 0;
-    d->Settings = SettingsCallback;
+    FillFilterDescriptor(*d, FilterName(), FilterArticleHandler, 0, SettingsCallback);
     return 1;
   });
 }

@@ -70,4 +70,14 @@ bool FillRuleDescriptor(hostabi::RuleDescriptor& descriptor, hostabi::Handler ru
   return true;
 }
 
+void FillFilterDescriptor(hostabi::FilterDescriptor& descriptor, const std::string& name,
+                          hostabi::Handler filter, int32_t flag, hostabi::Handler settings) {
+  plugin_common::CopyToHostBuffer(name, descriptor.NameBuffer, descriptor.Capacity);
+  descriptor.Kind = hostabi::kFilterCall;
+  descriptor.Field16 = 0;
+  descriptor.Filter = filter;
+  descriptor.Flag = flag;
+  descriptor.Settings = settings;
+}
+
 }  // namespace plugin_frame

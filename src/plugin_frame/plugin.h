@@ -132,6 +132,12 @@ inline std::string_view HostText(int32_t arg) {
 bool FillRuleDescriptor(hostabi::RuleDescriptor& descriptor, hostabi::Handler rule,
                         const std::string& name);
 
+// Answers a filter registration (event 1283) for a descriptor the host says is large
+// enough: the filter's name (cut to the name buffer without splitting a character), kind
+// 769, the field after it 0, the filter function, the flag and the settings callback.
+void FillFilterDescriptor(hostabi::FilterDescriptor& descriptor, const std::string& name,
+                          hostabi::Handler filter, int32_t flag, hostabi::Handler settings);
+
 // Runs body and returns its result; any exception becomes fallback, since nothing may
 // unwind into the host.
 template <class Body>

@@ -20,7 +20,7 @@ void TBackgroundExpireThread::Execute() {
   try {
     while (!stop_.Wait(interval_ms_)) {
       const bool more = vault_.BackgroundExpiryStep();
-      vault_.FlushPending();
+      vault_.Flush(TDupVault::TFlushSync::Off);
       if (!more) break;
     }
   } catch (...) {

@@ -137,7 +137,7 @@ void TDupVault::EndFlush(std::vector<std::string>& batch, bool written) {
   batch.clear();
 }
 
-bool TDupVault::FlushPending() {
+bool TDupVault::Flush(TFlushSync sync) {
   const std::string path = Current()->Paths.DownloadPath;
   for (;;) {
     std::vector<std::string> batch;
@@ -151,6 +151,7 @@ bool TDupVault::FlushPending() {
       TSQLiteDB db;
       if (path.empty() || !db.Open(path, false)) return false;
       db.Exec("PRAGMA cache_size = 10000;");
+      if (sync == TFlushSync::Off) db.Exec("PRAGMA synchronous = OFF;");
       if (!db.Exec(kBegin)) return false;
       // A statement that fails is skipped; the others are written.
       for (const std::string& sql : batch) db.Exec(sql);

@@ -125,8 +125,11 @@ int32_t __stdcall StatusMonitorHandler(int32_t, int32_t, int32_t a3, int32_t a4,
     static const std::string name = platform::Utf8ToCp932(u8"重複ファイル検出");
     CopyToZeroedHostBuffer(name, a4, a5);
     // At most one panel: a repeated event keeps the one the host shows.
-    if (!g_monitor)
-      g_monitor = std::make_unique<dupvault::TStatusMonitorPanel>(HostRecord<HWND__>(a3));
+    if (!g_monitor) {
+      auto monitor = std::make_unique<dupvault::TStatusMonitorPanel>(HostRecord<HWND__>(a3));
+      if (monitor->Handle() == nullptr) return 0;  // not a window that can hold one
+      g_monitor = std::move(monitor);
+    }
     return 1;
   });
 }

@@ -111,7 +111,7 @@ class TDupVault {
   // next flush. When another thread is flushing, that one takes these statements too and
   // this call returns at once. True when nothing is left waiting that this call could
   // have written.
-  bool FlushPending();
+  bool FlushPending() { return Flush(TFlushSync::Full); }
   std::size_t PendingCount() const;
 
   // --- article filter ---
@@ -156,6 +156,12 @@ class TDupVault {
 
  private:
   friend class TBackgroundExpireThread;
+
+  // How a flush commits. The background thread's commits do not wait for the disk, as the
+  // one-shot expiry's do not: a host thread reading download.db meanwhile waits for the
+  // commit, and with the disk's flush that is tens of milliseconds on a slow disk.
+  enum class TFlushSync { Full, Off };
+  bool Flush(TFlushSync sync);
 
   int32_t Today() const;
   int32_t CutOffDay(const DupvaultSettings& s) const;

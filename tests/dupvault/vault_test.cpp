@@ -42,6 +42,9 @@ class Vault : public ::testing::Test {
   explicit Vault(const std::string& ini = kAllOn) : f(ini) {}
   void SetUp() override {
     f.vault.PrepareDatabases();
+    // The extension list is read in the background meanwhile; a test that holds the file
+    // needs it let go of.
+    f.vault.WaitForWorkers();
     f.log.Take();
   }
   int32_t Check(const FileRecord& r) { return f.vault.CheckFile(r.View()); }
@@ -183,6 +186,47 @@ TEST_F(Vault, StatementsWaitForAFileThatCannotBeOpened) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].filename, "a.rar");
   EXPECT_EQ(rows[1].filename, "b.rar");
+}
+
+// Databases that are not what they should be are skipped, whatever the handler: nothing
+// is found, nothing crashes, and the files stay as they are.
+TEST(VaultOnBadFiles, SkipsWhatItCannotUse) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"no database",
+       [](const std::string& p) {
+         ASSERT_TRUE(platform::WriteWholeFile(p, std::string(5000, '\x5C')));
+       }},
+      {"empty file", [](const std::string& p) { ASSERT_TRUE(platform::WriteWholeFile(p, "")); }},
+      {"old layout",
+       [](const std::string& p) {
+         RunSQL(p, {"CREATE TABLE dlfile_crcdata(dlday integer, filename text, crc integer);",
+                    "CREATE TABLE collection_crcdata(filename text, crc integer);",
+                    "INSERT INTO dlfile_crcdata VALUES (46000, 'a.rar', 7);"});
+       }},
+  };
+  for (const Case& c : cases) {
+    VaultFixture f(kAllOn + "ExpireTiming=2\r\n");
+    c.make(f.DownloadPath());
+    c.make(f.StaticPath());
+    const auto download = platform::ReadWholeFile(f.DownloadPath());
+    f.vault.PrepareDatabases();
+    f.vault.RefreshCounts();
+    f.vault.LoadExtensionListInBackground();
+    f.vault.WaitForWorkers();
+    EXPECT_EQ(f.vault.CheckFile({0, "a.rar", 5, 7}), 1) << c.what;
+    EXPECT_FALSE(f.vault.Filter("a.rar")) << c.what;
+    f.vault.RecordFile({0, "b.rar", 5, 8}, "p/b.rar");
+    f.vault.RunExpiry(false);
+    f.vault.RunExpiry(true);
+    f.vault.StartBackgroundExpiry();
+    f.vault.StopBackgroundExpiry();
+    EXPECT_EQ(f.vault.Counters().StaticHits.load(), 0) << c.what;
+    EXPECT_EQ(f.vault.Counters().DLFileHits.load(), 0) << c.what;
+    EXPECT_EQ(platform::ReadWholeFile(f.DownloadPath()), download) << c.what;
+  }
 }
 
 TEST(VaultWithoutFolder, TouchesNoDatabaseUntilTheHostNamesItsFolder) {

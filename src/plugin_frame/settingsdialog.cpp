@@ -3,9 +3,11 @@
 namespace plugin_frame {
 namespace {
 
-constexpr int kMargin = 8;
+constexpr int kMargin = 4;
 constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 25;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 6;
+constexpr int kPageGap = 3;  // between the pages and the buttons
 
 }  // namespace
 
@@ -14,12 +16,12 @@ TSettingsDialog::TSettingsDialog(HWND parent, std::u8string_view caption, int cl
                                  std::string_view version_prefix)
     : TForm(parent, caption, client_width, client_height),
       PageControl1(this, {kMargin, kMargin, client_width - 2 * kMargin,
-                          client_height - 3 * kMargin - kButtonHeight}),
+                          client_height - 2 * kMargin - kButtonHeight - kPageGap}),
       TabSheet1(PageControl1.AddPage(u8"設定")),
       TabSheet2(PageControl1.AddPage(u8"About")),
       About(&TabSheet2, version, version_prefix),
       BtnOK(this,
-            {client_width - 2 * (kButtonWidth + kMargin) + 2,
+            {client_width - kMargin - 2 * kButtonWidth - kButtonGap,
              client_height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight},
             u8"OK"),
       BtnCancel(this,

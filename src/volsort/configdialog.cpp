@@ -3,19 +3,13 @@
 namespace volsort {
 
 TFormConfigDialog::TFormConfigDialog(HWND parent, const plugin_common::TVersionInfo& version)
-    : TForm(parent, u8"PARファイル分類支援の設定", 354, 146),
-      PageControl1(this, {4, 4, 346, 112}),
-      TabSheet1(PageControl1.AddPage(u8"設定")),
-      TabSheet2(PageControl1.AddPage(u8"About")),
+    : TSettingsDialog(parent, u8"PARファイル分類支援の設定", 354, 146, version),
       ChkEnableFileType(&TabSheet1, {8, 3, 320, 16}, u8"ファイル種別を指定する(保存ルール用)"),
       GroupBox1(&TabSheet1, {8, 20, 322, 31}, u8""),
       Label1(&GroupBox1, {10, 11, 44, 14}, u8"種別名"),
       EditFileDesc(&GroupBox1, {58, 7, 256, 20}),
       ChkEnableFileMove(&TabSheet1, {8, 53, 320, 16}, u8"格納されたファイル名で再分類"),
-      ChkEnableShowLog(&TabSheet1, {24, 70, 304, 16}, u8"再分類時にメッセージを表示"),
-      About(&TabSheet2, version),
-      BtnOK(this, {194, 119, 75, 23}, u8"OK"),
-      BtnCancel(this, {275, 119, 75, 23}, u8"Cancel") {
+      ChkEnableShowLog(&TabSheet1, {24, 70, 304, 16}, u8"再分類時にメッセージを表示") {
   // The dialog is too low for the About tab's usual rows.
   About.LbProductName.SetBounds({16, 6, 320, 18});
   About.LbForHost.SetBounds({16, 26, 320, 16});
@@ -23,10 +17,6 @@ TFormConfigDialog::TFormConfigDialog(HWND parent, const plugin_common::TVersionI
   About.LbCopyright.SetBounds({16, 64, 320, 16});
   // The copyright's place shows what the plug-in reads.
   About.LbCopyright.SetText(u8"PAR 1.0 / PAR 2.0 対応");
-  BtnOK.ModalResult = ui::TModalResult::OK;
-  BtnCancel.ModalResult = ui::TModalResult::Cancel;
-  SetDefaultButton(&BtnOK);
-  SetCancelButton(&BtnCancel);
   EditFileDesc.OnChange = [this] { EditFileDescChange(); };
 }
 

@@ -2,16 +2,12 @@
 // the About tab.
 #pragma once
 
-#include "plugin_common/plugincommon.h"
-#include "plugin_frame/abouttab.h"
-#include "ui/controls.h"
-#include "ui/form.h"
-#include "ui/pagecontrol.h"
+#include "plugin_frame/settingsdialog.h"
 #include "volsort/settings.h"
 
 namespace volsort {
 
-class TFormConfigDialog : public ui::TForm {
+class TFormConfigDialog : public plugin_frame::TSettingsDialog {
  public:
   TFormConfigDialog(HWND parent, const plugin_common::TVersionInfo& version);
 
@@ -22,18 +18,12 @@ class TFormConfigDialog : public ui::TForm {
   // OK only while there is a description to give the file type.
   void EditFileDescChange();
 
-  ui::TPageControl PageControl1;
-  ui::TTabSheet& TabSheet1;
-  ui::TTabSheet& TabSheet2;
   ui::TCheckBox ChkEnableFileType;
   ui::TGroupBox GroupBox1;
   ui::TLabel Label1;
   ui::TEdit EditFileDesc;
   ui::TCheckBox ChkEnableFileMove;
   ui::TCheckBox ChkEnableShowLog;
-  plugin_frame::TAboutTab About;
-  ui::TButton BtnOK;
-  ui::TButton BtnCancel;
 };
 
 }  // namespace volsort

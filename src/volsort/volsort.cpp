@@ -44,16 +44,13 @@ int32_t __stdcall SettingsFolderHandler(int32_t, int32_t, int32_t a3, int32_t, i
   });
 }
 
-// The settings dialog, modal over the host's main window. The host's threads go on with
-// the settings they have until OK publishes the new ones.
+// The settings dialog. The host's threads go on with the settings they have until OK
+// publishes the new ones.
 int32_t __stdcall SettingsCallback(int32_t, int32_t, int32_t, int32_t, int32_t) {
   return Guarded(0, [&] {
-    auto* parent = static_cast<HWND>(Host().MainWindow());
-    if (parent == nullptr) return 0;
-    volsort::TFormConfigDialog dialog(parent, Module().Version);
-    dialog.SetSettings(g_sorter.Current()->Values);
-    if (dialog.ShowModal() == ui::TModalResult::OK && !g_sorter.ConfirmSettings(dialog.Settings()))
-      Host().WriteLog(".ini File save fail.");
+    RunSettingsDialog<volsort::TFormConfigDialog>(
+        g_sorter.Current()->Values,
+        [](const volsort::VolsortSettings& s) { return g_sorter.ConfirmSettings(s); });
     return 0;
   });
 }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "crclist/crc32.h"
+#include "database/boundstatement.h"
 #include "database/db_operate.h"
-#include "kessel/boundstatement.h"
 #include "kessel/crccalcthread.h"
 #include "kessel/filechecksum.h"
 #include "kessel/storedatabasethread.h"
@@ -16,6 +16,8 @@
 #include "platform/text.h"
 
 namespace kessel {
+
+using database::BoundStatement;
 namespace {
 
 // Skips a file only when a row holds its id and its path: ids are 32-bit, so among many

@@ -3,11 +3,13 @@
 #include <exception>
 #include <utility>
 
+#include "database/boundstatement.h"
 #include "database/db_operate.h"
-#include "kessel/boundstatement.h"
 #include "kessel/foldercachethread.h"
 
 namespace kessel {
+
+using database::BoundStatement;
 namespace {
 
 constexpr std::string_view kSynchronousOff = "PRAGMA synchronous = OFF;";

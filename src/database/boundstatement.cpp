@@ -1,12 +1,12 @@
-#include "kessel/boundstatement.h"
+#include "database/boundstatement.h"
 
 #include <sqlite3.h>
 
 #include "platform/text.h"
 
-namespace kessel {
+namespace database {
 
-BoundStatement::BoundStatement(database::TSQLiteDB& db, std::string_view sql) {
+BoundStatement::BoundStatement(TSQLiteDB& db, std::string_view sql) {
   if (db.Handle() == nullptr) return;
   const std::string text = platform::Cp932ToUtf8(sql);
   int rc;
@@ -60,4 +60,4 @@ void BoundStatement::Reset() {
   sqlite3_clear_bindings(statement_);
 }
 
-}  // namespace kessel
+}  // namespace database

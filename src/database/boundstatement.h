@@ -1,5 +1,5 @@
-// One prepared statement run again and again with new values: the id check of the scan
-// and the insert of the commit thread, which run once per file. Every value is bound in
+// One prepared statement run again and again with new values, for statements that run
+// once per file (the folder cache builder's id check and insert). Every value is bound in
 // the form its statement text would have written it (numbers as the unsigned decimals of
 // "%u", texts as the UTF-8 of their code page 932 bytes), so a row holds exactly what the
 // text would store. SQLite stays out of this header.
@@ -13,12 +13,12 @@
 
 struct sqlite3_stmt;
 
-namespace kessel {
+namespace database {
 
 class BoundStatement {
  public:
   // Prepares sql on the open connection; Ok() tells whether it compiled.
-  BoundStatement(database::TSQLiteDB& db, std::string_view sql);
+  BoundStatement(TSQLiteDB& db, std::string_view sql);
   ~BoundStatement();
   BoundStatement(const BoundStatement&) = delete;
   BoundStatement& operator=(const BoundStatement&) = delete;
@@ -38,4 +38,4 @@ class BoundStatement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
-}  // namespace kessel
+}  // namespace database
